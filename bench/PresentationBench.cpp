@@ -1,0 +1,189 @@
+#include "presentation/CaptionComposer.h"
+#include "presentation/HeadlessHost.h"
+#include "presentation/HtmlLabelRenderer.h"
+#include "presentation/Presenter.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+// Animation steps and caption composition at full-HD and 4K clients, each set against a memcpy of
+// one visible frame in the same run. A step counts with the paint that hands its picture to the
+// window: the visible part of the display image drawn onto a client-sized backing image.
+
+namespace {
+
+double memcpySecondsPerFrame(QSize client) {
+    const std::size_t bytes = std::size_t(client.width()) * std::size_t(client.height()) * 4;
+    std::vector<char> from(bytes, 1);
+    std::vector<char> to(bytes, 0);
+    constexpr int Rounds = 20;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Rounds; ++i) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / Rounds;
+}
+
+QString plainCaption(QStringView inEffect, QStringView speed) {
+    QString columns;
+    for (int column = 0; column < 10; ++column)
+        columns += u" Stream%1=\"The night is falling&amp;#13;&amp;#10;and the river sings\""_s.arg(column);
+    return u"<Surtitles><Cue><Captions%1/><Font Colour=\"Yellow\" BackColour=\"Blue\" Size=\"Medium\"/>"
+           u"<Effects InEffect=\"%2\" Speed=\"%3\"/></Cue></Surtitles>"_s.arg(columns, inEffect.toString(),
+                                                                              speed.toString());
+}
+
+// Steps one effect over and over: each iteration is one animation step and the paint after it.
+void runSteps(benchmark::State& state, QSize client, QStringView inEffect) {
+    HeadlessHost host;
+    host.presentationSettings.baseFontHeight = client.width() * 2 / 56;
+    Presenter presenter(host);
+    presenter.resizeDisplay(client);
+    const QString document = plainCaption(inEffect, u"1%"); // 1023 steps a phase
+    QImage backing(client, Canvas::PixelFormat);
+
+    double stepSeconds = 0;
+    for (auto _ : state) {
+        if (!presenter.effectRunning()) {
+            state.PauseTiming();
+            presenter.enqueue(document);
+            presenter.ShowSurtitle();
+            state.ResumeTiming();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        presenter.AnimateTimerTimer();
+        QPainter painter(&backing);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(host.position, presenter.displayImage());
+        painter.end();
+        stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double memcpySeconds = memcpySecondsPerFrame(client);
+    state.counters["memcpy_frame_ms"] = memcpySeconds * 1e3;
+    state.counters["ratio_to_memcpy"] = stepSeconds / double(state.iterations()) / memcpySeconds;
+}
+
+void BM_FadeStep(benchmark::State& state) {
+    runSteps(state, QSize(int(state.range(0)), int(state.range(1))), u"Fade");
+}
+
+void BM_ScrollStep(benchmark::State& state) {
+    runSteps(state, QSize(int(state.range(0)), int(state.range(1))), u"Scroll Up");
+}
+
+QString pictureCaptionText(QSize size) {
+    QImage picture(size, QImage::Format_RGB888);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    return u"#IMAGE:#"_s + QString::fromLatin1(bytes.toBase64());
+}
+
+void composeCaption(benchmark::State& state, const QString& text) {
+    const QSize client(1920, 1080);
+    Canvas display(client * 2);
+    Canvas composition;
+    HtmlLabelRenderer renderer;
+    CaptionComposer composer(display, composition, renderer);
+    CompositionSettings settings;
+    settings.baseFontHeight = client.width() * 2 / 56;
+    TCaptions caption;
+    caption.FontName = u"Arial"_s;
+    caption.Size = u"Medium"_s;
+    caption.Effect.InEffect = u"Scroll Up"_s;
+    caption.Justification = u"Center"_s;
+    caption.VertJust = u"Bottom"_s;
+    caption.Caption[0].Text = text;
+    const QRect lowerLeft(0, client.height(), client.width(), client.height());
+    for (auto _ : state) {
+        display.fill(lowerLeft);
+        composer.ShowSurtitlesOnCanvas(caption, lowerLeft, 0, 255, settings, caption);
+    }
+    state.counters["memcpy_frame_ms"] = memcpySecondsPerFrame(client) * 1e3;
+}
+
+void BM_ComposeHtmlCaption(benchmark::State& state) {
+    composeCaption(state, u"<html><b>The night</b> is <i>falling</i><br>"
+                          u"<FONT COLOR=\"#FF8000\">and the river</FONT> sings,<br>"
+                          u"but you, <u>my love</u>, are far away</html>"_s);
+}
+
+void BM_ComposePictureCaption(benchmark::State& state) {
+    composeCaption(state, pictureCaptionText(QSize(1280, 720)));
+}
+
+// Peak resident memory of the caption tool rendering a fade of a formatted caption and then a
+// picture caption, as a child process of its own.
+void BM_RenderPeakMemory(benchmark::State& state) {
+    const QSize client(int(state.range(0)), int(state.range(1)));
+    QTemporaryDir directory;
+    QFile input(directory.filePath(u"captions.txt"_s));
+    input.open(QIODevice::WriteOnly);
+    input.write(plainCaption(u"Fade", u"Fast").toUtf8() + '\n');
+    const QString picture = pictureCaptionText(QSize(1280, 720));
+    input.write(u"<Surtitles><Cue><Captions Stream0=\"%1\" StrName0=\"x\"/><Language Name=\"x\"/>"
+                u"<Effects InEffect=\"Fade\" Speed=\"Fast\"/></Cue></Surtitles>\n"_s.arg(picture)
+                    .toUtf8());
+    input.close();
+
+    long peakKilobytes = 0;
+    const QByteArray tool = QByteArray(VELTRINOX_CAPTION_TOOL);
+    const QByteArray clientText = u"%1x%2"_s.arg(client.width()).arg(client.height()).toUtf8();
+    const QByteArray output = directory.filePath(u"out.png"_s).toUtf8();
+    const QByteArray inputPath = input.fileName().toUtf8();
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, inputPath.constData(), O_RDONLY, 0);
+        const char* argv[] = {tool.constData(),   "render", "--client", clientText.constData(), "-o",
+                              output.constData(), nullptr};
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, tool.constData(), &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        rusage usage{};
+        if (spawned != 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the render run failed");
+            return;
+        }
+        peakKilobytes = usage.ru_maxrss;
+    }
+    state.counters["peak_rss_MB"] = double(peakKilobytes) / 1024.0;
+}
+
+} // namespace
+
+BENCHMARK(BM_FadeStep)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStep)->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeHtmlCaption)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposePictureCaption)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPeakMemory)->Args({1920, 1080})->Args({3840, 2160})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The presentation draws with real fonts: the benchmarks run in a GUI application on the
+// offscreen platform.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
