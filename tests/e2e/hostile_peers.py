@@ -307,6 +307,10 @@ async def main():
     watch_results, watch_sender = multiprocessing.Pipe(duplex=False)
     watcher = multiprocessing.Process(target=watch_status, args=(control, stop_watching, watch_sender))
     watcher.start()
+    # On a venue network the attackers have processors of their own; here they share the display's,
+    # so they yield to it (and to the status watcher, started before): what the watcher measures is
+    # the display's answer, not the scheduler's choice between the display and its attackers.
+    os.nice(10)
     memory = asyncio.create_task(sample_memory(pid, figures, stop))
     await asyncio.sleep(0.5)
 

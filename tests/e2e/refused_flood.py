@@ -1,44 +1,47 @@
 """A flood of refused connections against a display serving one allowed controller.
 
 Run in the peer namespace: for SECONDS, connections from the refused SOURCES come one after another
-as fast as two threads can make them, each reset by the display before it reads a byte; meanwhile
+as fast as two processes can make them, each reset by the display before it reads a byte; meanwhile
 the allowed controller (ALLOWED), connected beforehand, asks for the status every 50 ms on the
 control port and sends a caption every 250 ms on the feed port. Each status answer and each "OK"
 must come within the limit (100 ms; VELTRINOX_SOAK_STATUS_MS sets another), and no refused
 connection may read anything. Prints the figures; exits 1 when a bound is broken.
 
+On a venue network the attackers have processors of their own; here they share the display's, so
+they run at a lower priority than the display and the controller: they take the time the display
+leaves, and what is measured is the display's answer, not the scheduler's choice between them.
+
 usage: refused_flood.py DISPLAY_ADDRESS FEED CONTROL ALLOWED SECONDS SOURCE...
 """
+import multiprocessing
 import os
 import socket
 import sys
-import threading
 import time
 
 LIMIT = int(os.environ.get("VELTRINOX_SOAK_STATUS_MS", "100")) / 1000
 address, feed, control, allowed, seconds = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], float(sys.argv[5])
 sources = sys.argv[6:]
 deadline = time.monotonic() + seconds
-lock = threading.Lock()
 figures = {"refused": 0, "read by refused": 0, "status answers": 0, "captions": 0, "slowest ms": 0.0, "late": 0}
 
 
 def count(name, amount=1):
-    with lock:
-        figures[name] += amount
+    figures[name] += amount
 
 
 def timed(name, started):
     elapsed = time.monotonic() - started
-    with lock:
-        figures[name] += 1
-        figures["slowest ms"] = max(figures["slowest ms"], round(elapsed * 1000, 1))
-        if elapsed > LIMIT:
-            figures["late"] += 1
+    figures[name] += 1
+    figures["slowest ms"] = max(figures["slowest ms"], round(elapsed * 1000, 1))
+    if elapsed > LIMIT:
+        figures["late"] += 1
 
 
-def flood(offset):
+def flood(offset, results):
+    os.nice(10)
     n = offset
+    refused = read_by_refused = 0
     while time.monotonic() < deadline:
         connection = socket.socket()
         connection.bind((sources[n % len(sources)], 0))
@@ -46,13 +49,13 @@ def flood(offset):
         try:
             connection.connect((address, feed if n % 2 else control))
             connection.settimeout(1)
-            read = connection.recv(4096)
-            count("read by refused", len(read))
+            read_by_refused += len(connection.recv(4096))
         except OSError:
             pass
         finally:
             connection.close()
-        count("refused")
+        refused += 1
+    results.put((refused, read_by_refused))
 
 
 def read_until(connection, ending):
@@ -90,12 +93,17 @@ def controller():
         time.sleep(0.05)
 
 
-threads = [threading.Thread(target=flood, args=(k,)) for k in range(2)]
-for thread in threads:
-    thread.start()
+results = multiprocessing.Queue()
+flooders = [multiprocessing.Process(target=flood, args=(k, results)) for k in range(2)]
+for flooder in flooders:
+    flooder.start()
 controller()
-for thread in threads:
-    thread.join()
+for _ in flooders:
+    refused, read_by_refused = results.get()
+    count("refused", refused)
+    count("read by refused", read_by_refused)
+for flooder in flooders:
+    flooder.join()
 print(", ".join(f"{name} {value}" for name, value in figures.items()))
 per_second = figures["refused"] / seconds
 if figures["late"] or figures["read by refused"] or figures["status answers"] == 0 or per_second < 500:
