@@ -1,6 +1,7 @@
 #include "presentation/AbsurdInputs.h"
 #include "presentation/HeadlessHost.h"
 #include "presentation/Presenter.h"
+#include "support/CaptionDocumentBuilder.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -26,9 +27,7 @@ double threadSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-const QString NextCaption =
-    u"<Surtitles><Cue><Captions Stream0=\"Next\" StrName0=\"English\"/>"
-    u"<Language Name=\"English\"/><Effects InEffect=\"Fade\" Speed=\"Fast\"/></Cue></Surtitles>"_s;
+const QString NextCaption = CaptionDocumentBuilder().english(u"Next"_s).effect(EntryEffect::Fade, u"Fast"_s).xml();
 
 void BM_AbsurdDocumentSteps(benchmark::State& state, const AbsurdInputs::Case& absurd) {
     const QString document = absurd.document();

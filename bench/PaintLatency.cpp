@@ -1,3 +1,6 @@
+#include "support/CaptionDocumentBuilder.h"
+#include "support/FeedBytes.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -16,12 +19,11 @@
 namespace {
 
 QByteArray captionDocument(const char* background, int number) {
-    const QString text = QStringLiteral("<Surtitles><Cue><Captions Stream0=\"Caption %1\" StrName0=\"English\"/>"
-                                        "<Language Name=\"English\"/><Font BackColour=\"%2\"/>"
-                                        "<Effects InEffect=\"Instant\"/></Cue></Surtitles>")
-                             .arg(number)
-                             .arg(QLatin1StringView(background));
-    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return utf16le(CaptionDocumentBuilder()
+                       .english(QStringLiteral("Caption %1").arg(number))
+                       .colours({}, QString::fromLatin1(background))
+                       .effect(EntryEffect::Instant)
+                       .xml());
 }
 
 QRgb pixel(QScreen* screen) {

@@ -3,6 +3,7 @@
 #include "presentation/HeadlessHost.h"
 #include "presentation/HtmlLabelRenderer.h"
 #include "presentation/Presenter.h"
+#include "support/CaptionDocumentBuilder.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -40,12 +41,12 @@ double memcpySecondsPerFrame(QSize client) {
 }
 
 QString plainCaption(QStringView inEffect, QStringView speed, QStringView background = u"Blue") {
-    QString columns;
-    for (int column = 0; column < 10; ++column)
-        columns += u" Stream%1=\"The night is falling&amp;#13;&amp;#10;and the river sings\""_s.arg(column);
-    return u"<Surtitles><Cue><Captions%1/><Font Colour=\"Yellow\" BackColour=\"%4\" Size=\"Medium\"/>"
-           u"<Effects InEffect=\"%2\" Speed=\"%3\"/></Cue></Surtitles>"_s.arg(columns, inEffect.toString(),
-                                                                              speed.toString(), background.toString());
+    return CaptionDocumentBuilder()
+        .everyStream(u"The night is falling&amp;#13;&amp;#10;and the river sings"_s)
+        .colours(u"Yellow"_s, background.toString())
+        .fontSize(u"Medium"_s)
+        .effect(inEffect.toString(), speed.toString())
+        .xml();
 }
 
 // A host that gathers what the window would paint after a step: all of it when the image moves,
@@ -183,9 +184,13 @@ void BM_RenderPeakMemory(benchmark::State& state) {
     input.open(QIODevice::WriteOnly);
     input.write(plainCaption(u"Fade", u"Fast").toUtf8() + '\n');
     const QString picture = pictureCaptionText(QSize(1280, 720));
-    input.write(u"<Surtitles><Cue><Captions Stream0=\"%1\" StrName0=\"x\"/><Language Name=\"x\"/>"
-                u"<Effects InEffect=\"Fade\" Speed=\"Fast\"/></Cue></Surtitles>\n"_s.arg(picture)
-                    .toUtf8());
+    input.write(CaptionDocumentBuilder()
+                    .stream(0, picture, u"x"_s)
+                    .language(u"x"_s)
+                    .effect(EntryEffect::Fade, u"Fast"_s)
+                    .xml()
+                    .toUtf8() +
+                '\n');
     input.close();
 
     long peakKilobytes = 0;

@@ -1,5 +1,7 @@
 #include "SampleCaptions.h"
 
+#include "captions/CaptionDocumentWriter.h"
+
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,16 +35,6 @@ QString columnLanguage(int column) {
     return QString::fromUtf16(Columns[std::size_t(column)].language);
 }
 
-QString attribute(QStringView name, QStringView value) {
-    return u' ' + name.toString() + u"=\""_s + value.toString().toHtmlEscaped() + u'"';
-}
-
-// A column text as the display writes it: line breaks as character references, then escaped for XML.
-QString storedText(const QString& text) {
-    QString stored = text;
-    return stored.replace(u'\r', u"&#13;"_s).replace(u'\n', u"&#10;"_s).toHtmlEscaped();
-}
-
 } // namespace
 
 TCaptions SampleCaption(int cue) {
@@ -65,19 +57,5 @@ TCaptions SampleCaption(int cue) {
 }
 
 QString SampleCaptionDocument(int cue) {
-    QString captions;
-    for (int column = 0; column < CaptionColumnCount; ++column) {
-        const QString index = QString::number(column);
-        captions += u" Stream"_s + index + u"=\""_s + storedText(columnText(column)) + u'"';
-        captions += attribute(u"StrName"_s + index, columnLanguage(column));
-    }
-    return u"<Surtitles><Cue"_s + attribute(u"Act", u"Act 1") + attribute(u"Scene", u"Scene 1") +
-           attribute(u"Cue", QString::number(cue)) + u"><Captions"_s + captions + u"/><Font"_s +
-           attribute(u"Size", u"Medium") + attribute(u"Name", u"Arial") + attribute(u"Colour", u"Yellow") +
-           attribute(u"BackColour", u"Black") + u"/><Effects"_s + attribute(u"InEffect", u"Fade") +
-           attribute(u"OutEffect", u"Fade") + attribute(u"Speed", u"Medium") + attribute(u"Justification", u"Centre") +
-           attribute(u"VerticalJustification", u"Bottom") + attribute(u"Brightness", u"Bright") +
-           attribute(u"OverallBrightness", u"90") + u"/><Comment"_s +
-           attribute(u"Text", u"Wait for the harp before the change") + u"/><Language"_s +
-           attribute(u"Name", u"English") + u"/></Cue></Surtitles>"_s;
+    return CaptiontoXML(SampleCaption(cue)).text;
 }

@@ -10,6 +10,7 @@
 // The caption for the given cue number.
 TCaptions SampleCaption(int cue);
 
-// A caption document as a controller sends it: all ten Stream/StrName columns, Font, Effects,
-// Comment and Language, with line breaks in the column texts written as character references.
+// The caption of that cue as a controller sends it, written by the display's own document writer: all
+// ten Stream/StrName columns, Font, Effects, Comment and Language, with line breaks in the column
+// texts written as character references.
 QString SampleCaptionDocument(int cue);
