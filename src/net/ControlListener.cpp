@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr char Greeting[] = "LCD Captioning Telnet Interface\r\n";
+constexpr char ControlGreeting[] = "LCD Captioning Telnet Interface\r\n";
 
 } // namespace
 
@@ -48,7 +48,7 @@ void ControlListener::accept(QTcpSocket* connection) {
     const QString peer = PeerName(*connection); // a socket forgets its peer as it closes
     connect(connection, &QTcpSocket::disconnected, this, [this, peer] { Q_EMIT connectionClosed(peer); });
     Q_EMIT connectionOpened(peer);
-    connection->write(Greeting);
+    connection->write(ControlGreeting);
 }
 
 void ControlListener::receive(QTcpSocket* connection) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr char Greeting[] = "Welcome to OverByte ICS TcpSrv\r\n";
+constexpr char FeedGreeting[] = "Welcome to OverByte ICS TcpSrv\r\n";
 constexpr char Acknowledgement[] = "OK";
 
 } // namespace
@@ -48,7 +48,7 @@ void FeedListener::accept(QTcpSocket* connection) {
     });
     Q_EMIT connectionOpened(peer);
     Q_EMIT connectionsChanged();
-    connection->write(Greeting);
+    connection->write(FeedGreeting);
 }
 
 void FeedListener::receive(QTcpSocket* connection) {

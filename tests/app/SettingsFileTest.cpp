@@ -1,5 +1,6 @@
 #include "app/SettingsFile.h"
 
+#include "support/FileBytes.h"
 #include "support/QtPrinters.h"
 #include "support/StoredStates.h"
 
@@ -15,17 +16,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // Caps the size of the files this process writes, so a write fails part-way through even for root,
 // whom file permissions do not stop.
@@ -208,12 +198,11 @@ TEST_F(SettingsFileTest, KeepsTheFilesLineEndsAndByteOrderMark) {
     }
 }
 
-struct IntegerCase {
-    QByteArray stored;
-    int read;
-};
-
 TEST_F(SettingsFileTest, ReadsAValueThatIsAWholeNumber) {
+    struct IntegerCase {
+        QByteArray stored;
+        int read;
+    };
     constexpr int fallback = -99;
     const IntegerCase cases[] = {
         {"0x1F"_ba, 31},
@@ -242,13 +231,12 @@ TEST_F(SettingsFileTest, ReadsAValueThatIsAWholeNumber) {
     EXPECT_EQ(SettingsFile(path).readInteger(u"Form Left"_s, fallback), fallback);
 }
 
-struct BooleanCase {
-    QByteArray stored;
-    bool fallback;
-    bool read;
-};
-
 TEST_F(SettingsFileTest, ReadsBooleansAsNumbers) {
+    struct BooleanCase {
+        QByteArray stored;
+        bool fallback;
+        bool read;
+    };
     const BooleanCase cases[] = {
         {"1"_ba, false, true},  {"0"_ba, true, false},    {"-3"_ba, false, true}, {"0x0"_ba, true, false},
         {"yes"_ba, true, true}, {"yes"_ba, false, false}, {""_ba, true, true},    {"TRUE"_ba, false, false},

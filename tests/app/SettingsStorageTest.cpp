@@ -1,5 +1,6 @@
 #include "app/SettingsFile.h"
 #include "app/SettingsStore.h"
+#include "support/FileBytes.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
@@ -11,12 +12,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // The per-user store and a settings file, each holding the raw text of one value as a hand edit or
 // another program may have left it.

@@ -24,12 +24,11 @@ protected:
     const QString path = directory.filePath(u"store.conf"_s);
 };
 
-struct IntegerCase {
-    QVariant stored;
-    int read;
-};
-
 TEST_F(SettingsStoreTest, ReadsIntegersFromNumbersAndNumericText) {
+    struct IntegerCase {
+        QVariant stored;
+        int read;
+    };
     const IntegerCase cases[] = {
         {QVariant(640), 640},      {QVariant(u"640"_s), 640}, {QVariant(u"$FF"_s), 255},
         {QVariant(u"0x10"_s), 16}, {QVariant(u"-20"_s), -20}, {QVariant(u"wide"_s), 7},
@@ -44,13 +43,12 @@ TEST_F(SettingsStoreTest, ReadsIntegersFromNumbersAndNumericText) {
     EXPECT_EQ(store.readInteger(u"Missing"_s, 352), 352);
 }
 
-struct BooleanCase {
-    const char16_t* stored;
-    bool fallback;
-    bool read;
-};
-
 TEST_F(SettingsStoreTest, ReadsBooleansFromWordsAndNumbers) {
+    struct BooleanCase {
+        const char16_t* stored;
+        bool fallback;
+        bool read;
+    };
     const BooleanCase cases[] = {
         {u"TRUE", false, true}, {u"yes", false, true},   {u"y", false, true},      {u"1", false, true},
         {u"-3", false, true},   {u"FALSE", true, false}, {u"No", true, false},     {u"n", true, false},

@@ -10,12 +10,12 @@ namespace {
 
 constexpr ColourValue Fallback = 0x123456;
 
-struct Case {
+struct ColourCase {
     const char16_t* text;
     ColourValue colour;
 };
 
-class StringToColourTest : public testing::TestWithParam<Case> {};
+class StringToColourTest : public testing::TestWithParam<ColourCase> {};
 
 TEST_P(StringToColourTest, ResolvesTheText) {
     EXPECT_EQ(StringToColour(QStringView(GetParam().text), Fallback), GetParam().colour)
@@ -23,7 +23,7 @@ TEST_P(StringToColourTest, ResolvesTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DollarForms, StringToColourTest,
-                         testing::ValuesIn(std::vector<Case>{
+                         testing::ValuesIn(std::vector<ColourCase>{
                              {u"$00FF00", 0x00FF00},
                              {u"$0000FF", 0x0000FF},
                              {u"$00ffff", 0x00FFFF},
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(DollarForms, StringToColourTest,
                          }));
 
 INSTANTIATE_TEST_SUITE_P(Words, StringToColourTest,
-                         testing::ValuesIn(std::vector<Case>{
+                         testing::ValuesIn(std::vector<ColourCase>{
                              {u"Yellow", 0x00FFFF},
                              {u"yellow", 0x00FFFF},
                              {u"RED", 0x0000FF},
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Words, StringToColourTest,
                          }));
 
 INSTANTIATE_TEST_SUITE_P(PlatformTableAndNumbers, StringToColourTest,
-                         testing::ValuesIn(std::vector<Case>{
+                         testing::ValuesIn(std::vector<ColourCase>{
                              {u"clYellow", 0x00FFFF},
                              {u"CLYELLOW", 0x00FFFF},
                              {u"clPurple", 0x800080},

@@ -6,16 +6,16 @@
 
 namespace {
 
-struct Case {
+struct PrefixCase {
     const char16_t* text;
     qint32 value;
     bool complete;
 };
 
-class IntegerPrefixTest : public testing::TestWithParam<Case> {};
+class IntegerPrefixTest : public testing::TestWithParam<PrefixCase> {};
 
 TEST_P(IntegerPrefixTest, ReadsValueAndCompleteness) {
-    const Case& c = GetParam();
+    const PrefixCase& c = GetParam();
     const IntegerReading reading = ReadInteger(QStringView(c.text));
     EXPECT_EQ(reading.value, c.value) << QString::fromUtf16(c.text).toStdString();
     EXPECT_EQ(reading.complete, c.complete) << QString::fromUtf16(c.text).toStdString();
@@ -23,7 +23,7 @@ TEST_P(IntegerPrefixTest, ReadsValueAndCompleteness) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, IntegerPrefixTest,
-                         testing::ValuesIn(std::vector<Case>{
+                         testing::ValuesIn(std::vector<PrefixCase>{
                              {u"", 0, false},
                              {u"0", 0, true},
                              {u"18", 18, true},
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, IntegerPrefixTest,
 
 // A stranger stops the reading: the digits so far count, without their sign.
 INSTANTIATE_TEST_SUITE_P(Prefixes, IntegerPrefixTest,
-                         testing::ValuesIn(std::vector<Case>{
+                         testing::ValuesIn(std::vector<PrefixCase>{
                              {u"50%", 50, false},
                              {u"-5%", 5, false},
                              {u"abc", 0, false},

@@ -6,12 +6,12 @@
 
 namespace {
 
-struct Case {
+struct StoredFormCase {
     const char16_t* stored;
     const char16_t* memo;
 };
 
-class StoredStringToMemoStringTest : public testing::TestWithParam<Case> {};
+class StoredStringToMemoStringTest : public testing::TestWithParam<StoredFormCase> {};
 
 TEST_P(StoredStringToMemoStringTest, DecodesReferences) {
     EXPECT_EQ(StoredStringToMemoString(QString::fromUtf16(GetParam().stored)), QString::fromUtf16(GetParam().memo))
@@ -19,7 +19,7 @@ TEST_P(StoredStringToMemoStringTest, DecodesReferences) {
 }
 
 INSTANTIATE_TEST_SUITE_P(References, StoredStringToMemoStringTest,
-                         testing::ValuesIn(std::vector<Case>{
+                         testing::ValuesIn(std::vector<StoredFormCase>{
                              {u"", u""},
                              {u"plain & simple", u"plain & simple"},
                              {u"one&#13;&#10;two", u"one\r\ntwo"},

@@ -1,4 +1,5 @@
 #include "net/ConnectionAcceptor.h"
+#include "support/EventLoopWait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,13 +15,6 @@
 #include <vector>
 
 namespace {
-
-template <typename Condition> bool waitFor(Condition condition, int milliseconds = 5000) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
 
 // How often the event loop wakes up in the given time with nothing else to do.
 int wakeUps(int milliseconds) {

@@ -8,20 +8,20 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Case {
+struct MessageCase {
     const char* name;
     QByteArray message;
     ControlMessageKind kind;
 };
 
-class ClassifyControlMessageTest : public testing::TestWithParam<Case> {};
+class ClassifyControlMessageTest : public testing::TestWithParam<MessageCase> {};
 
 TEST_P(ClassifyControlMessageTest, Classifies) {
     EXPECT_EQ(ClassifyControlMessage(GetParam().message), GetParam().kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, ClassifyControlMessageTest,
-                         testing::ValuesIn(std::vector<Case>{
+                         testing::ValuesIn(std::vector<MessageCase>{
                              {"Query", "\x0B?0", ControlMessageKind::StatusQuery},
                              {"QueryWithLineEnd", "\x0B?0\r\n", ControlMessageKind::Stagetext},
                              {"TwoQueries", "\x0B?0\x0B?0", ControlMessageKind::Stagetext},

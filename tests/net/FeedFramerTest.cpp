@@ -1,5 +1,6 @@
 #include "net/FeedFramer.h"
 
+#include "support/FeedBytes.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +9,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QByteArray utf16le(const QString& text) {
-    QByteArray bytes;
-    for (const QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
-}
 
 const QString DocA = u"<Surtitles><Cue><Captions Stream0=\"A\"/></Cue></Surtitles>"_s;
 const QString DocB = u"<Surtitles><Cue><Captions Stream0=\"\u266A B\"/></Cue></Surtitles>"_s;
@@ -27,12 +19,12 @@ struct Read {
     bool ok;
 };
 
-struct Case {
+struct FramingCase {
     const char* name;
     std::vector<Read> reads;
 };
 
-class FeedFramerReadsTest : public testing::TestWithParam<Case> {};
+class FeedFramerReadsTest : public testing::TestWithParam<FramingCase> {};
 
 TEST_P(FeedFramerReadsTest, FramesDocumentsAndAcknowledgesReads) {
     FeedFramer framer;
@@ -47,7 +39,7 @@ TEST_P(FeedFramerReadsTest, FramesDocumentsAndAcknowledgesReads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, FeedFramerReadsTest,
-    testing::ValuesIn(std::vector<Case>{
+    testing::ValuesIn(std::vector<FramingCase>{
         {"OneDocumentInOneRead", {{DocA, {DocA}, true}}},
         {"OneDocumentOverThreeReads",
          {{DocA.first(5), {}, false}, {DocA.sliced(5, 20), {}, false}, {DocA.sliced(25), {DocA}, true}}},

@@ -1,6 +1,8 @@
 #include "net/ControlListener.h"
 #include "net/FeedListener.h"
 #include "support/ControlFakes.h"
+#include "support/EventLoopWait.h"
+#include "support/FeedBytes.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -12,23 +14,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Runs the event loop until the condition holds or five seconds pass.
-template <typename Condition> bool waitFor(Condition condition) {
-    const QDeadlineTimer deadline(5000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
-
 // Lets what was sent arrive and be read as a read of its own.
 void settle() {
     const QDeadlineTimer deadline(150);
     while (!deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-QByteArray utf16le(const QString& text) {
-    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
 // A controller on loopback, reading what the display sends.

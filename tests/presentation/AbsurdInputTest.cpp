@@ -24,14 +24,14 @@ namespace {
 
 using namespace AbsurdInputs;
 
-constexpr QSize Client(960, 540); // the display image is 1920 x 1080
+constexpr QSize AbsurdClient(960, 540); // the display image is 1920 x 1080
 
 class AbsurdInputTest : public testing::TestWithParam<Case> {};
 
 TEST_P(AbsurdInputTest, IsRefusedOrDrawnWithinTheImage) {
     HeadlessHost host;
     Presenter presenter(host);
-    presenter.resizeDisplay(Client);
+    presenter.resizeDisplay(AbsurdClient);
     host.presentationSettings.baseFontHeight = presenter.baseFontHeight(); // as the window sets it
     GetParam().settings(host.presentationSettings);
 
@@ -42,8 +42,8 @@ TEST_P(AbsurdInputTest, IsRefusedOrDrawnWithinTheImage) {
     ASSERT_FALSE(presenter.effectRunning()) << "the effect did not finish";
 
     const QImage& image = presenter.displayImage();
-    const QRect view = QRect(-host.position, Client).intersected(image.rect());
-    ASSERT_EQ(view.size(), Client) << "the view left the image";
+    const QRect view = QRect(-host.position, AbsurdClient).intersected(image.rect());
+    ASSERT_EQ(view.size(), AbsurdClient) << "the view left the image";
     const QRgb background = DisplayRgb(StringToColour(presenter.records().current.BackColour, Colour::Black));
     switch (GetParam().outcome) {
     case Outcome::Refused:

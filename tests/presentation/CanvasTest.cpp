@@ -3,6 +3,7 @@
 #include "presentation/DisplayColour.h"
 #include "support/ImageProbes.h"
 #include "support/QtPrinters.h"
+#include "support/ScreenColours.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -13,10 +14,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr QRgb Black = 0xFF000000;
-constexpr QRgb Yellow = 0xFFFFFF00;
-constexpr QRgb Blue = 0xFF0000FF;
 
 TEST(CanvasFontTest, ArialResolvesToAMetricCompatibleFace) {
     const QFontInfo info(CanvasFont{}.toQFont());
@@ -59,7 +56,6 @@ TEST(CanvasTest, CopiesOverlappingRectanglesOfItsOwnImage) {
 // the display does between effects.
 class CanvasHoldingTest : public testing::Test {
 protected:
-    static constexpr QRgb Red = 0xFFFF0000;
     static constexpr QPoint BottomLeft{0, 3};
     static constexpr QPoint BottomMiddle{4, 3};
 

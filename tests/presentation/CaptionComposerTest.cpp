@@ -3,6 +3,7 @@
 #include "presentation/HtmlLabelRenderer.h"
 #include "support/ImageProbes.h"
 #include "support/QtPrinters.h"
+#include "support/ScreenColours.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -10,10 +11,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr QRgb Black = 0xFF000000;
-constexpr QRgb Blue = 0xFF0000FF;
-constexpr QRgb Yellow = 0xFFFFFF00;
 
 // A display of 400 x 200 (visible 200 x 100), cleared to blue, with yellow caption text.
 class CaptionComposerTest : public testing::Test {

@@ -19,7 +19,7 @@ std::vector<QString> drain(CaptionQueue& queue) {
     return documents;
 }
 
-struct Case {
+struct QueueCase {
     const char* name;
     qsizetype maxDocuments;
     qsizetype maxBytes;
@@ -28,7 +28,7 @@ struct Case {
     std::vector<QString> left;
 };
 
-class CaptionQueueBoundTest : public testing::TestWithParam<Case> {};
+class CaptionQueueBoundTest : public testing::TestWithParam<QueueCase> {};
 
 TEST_P(CaptionQueueBoundTest, TheOldestWaitingDocumentsGiveWay) {
     CaptionQueue queue(GetParam().maxDocuments, GetParam().maxBytes);
@@ -42,7 +42,7 @@ TEST_P(CaptionQueueBoundTest, TheOldestWaitingDocumentsGiveWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, CaptionQueueBoundTest,
-                         testing::ValuesIn(std::vector<Case>{
+                         testing::ValuesIn(std::vector<QueueCase>{
                              {"WithinBothBounds",
                               3,
                               100,
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, CaptionQueueBoundTest,
                               {Overflow::None, Overflow::None, Overflow::Started},
                               {u"dddddddddddddddd"_s}},
                          }),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<QueueCase>& info) { return info.param.name; });
 
 TEST(CaptionQueueTest, AFloodIsReportedOnceUntilTheQueueHasEmptied) {
     CaptionQueue queue(1, 100);

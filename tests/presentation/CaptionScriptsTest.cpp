@@ -37,7 +37,7 @@ const ScriptCase Scripts[] = {
 };
 // clang-format on
 
-constexpr QSize Client(960, 540); // the view is the display image's upper-left quarter
+constexpr QSize ScriptClient(960, 540); // the view is the display image's upper-left quarter
 const QRgb CaptionInk = qRgb(255, 255, 0);
 
 QString textOf(const ScriptCase& script) {
@@ -95,7 +95,7 @@ TEST_P(CaptionScriptsTest, EveryCharacterHasAGlyph) {
 TEST_P(CaptionScriptsTest, InkStaysInTheView) {
     FakePresentationHost host;
     Presenter presenter(host);
-    presenter.resizeDisplay(Client);
+    presenter.resizeDisplay(ScriptClient);
     presenter.enqueue(documentOf(textOf(GetParam())));
     presenter.ShowSurtitle();
     for (int steps = 0; presenter.effectRunning() && steps < 100; ++steps)
@@ -103,14 +103,14 @@ TEST_P(CaptionScriptsTest, InkStaysInTheView) {
     ASSERT_EQ(host.position, QPoint(0, 0));
 
     const QRect expected = referenceInk(presenter.displayFont(), textOf(GetParam()));
-    ASSERT_LT(expected.width(), Client.width()) << "the caption should fit the view's width";
+    ASSERT_LT(expected.width(), ScriptClient.width()) << "the caption should fit the view's width";
     const QRect ink = colourBounds(presenter.displayImage(), CaptionInk);
     // Every pixel row and column of the glyphs is there: none was cut at a line, stamp or image edge
     // (a row either way is rasterisation at another fraction of a pixel).
     EXPECT_NEAR(ink.width(), expected.width(), 1) << "ink " << describe(ink) << ", alone " << describe(expected);
     EXPECT_NEAR(ink.height(), expected.height(), 1) << "ink " << describe(ink) << ", alone " << describe(expected);
 
-    const QRect view(QPoint(0, 0), Client);
+    const QRect view(QPoint(0, 0), ScriptClient);
     EXPECT_TRUE(view.contains(ink)) << "ink " << describe(ink) << " beyond the view " << describe(view);
 }
 

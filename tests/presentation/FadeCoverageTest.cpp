@@ -14,12 +14,12 @@ namespace {
 
 constexpr QSize Size(240, 120);
 // Colour values, blue first.
-constexpr ColourValue Navy = 0x800000;
-constexpr ColourValue Red = 0x0000FF;
-constexpr ColourValue White = 0xFFFFFF;
+constexpr ColourValue NavyValue = 0x800000;
+constexpr ColourValue RedValue = 0x0000FF;
+constexpr ColourValue WhiteValue = 0xFFFFFF;
 const QRect Recorded(0, 0, 200, 100);
 
-struct Case {
+struct TextCase {
     const char* name;
     QString text;
     int pointSize;
@@ -28,7 +28,7 @@ struct Case {
 };
 
 // Draws the text as a caption is drawn: its area cleared to the background, each line over it.
-QRect drawCaption(Canvas& canvas, const Case& c, ColourValue font, ColourValue background) {
+QRect drawCaption(Canvas& canvas, const TextCase& c, ColourValue font, ColourValue background) {
     canvas.resetTouched();
     canvas.fill(Recorded, background);
     TextStyle style;
@@ -46,16 +46,16 @@ QRect drawCaption(Canvas& canvas, const Case& c, ColourValue font, ColourValue b
     return canvas.touched();
 }
 
-class FadeCoverageTest : public testing::TestWithParam<Case> {};
+class FadeCoverageTest : public testing::TestWithParam<TextCase> {};
 
 // Kept once in one pair of colours, the caption is applied in others (and dimmed): every pixel is
 // what drawing it again in those colours gives.
 TEST_P(FadeCoverageTest, AppliedCoverageDrawsWhatDrawingAgainDraws) {
-    const Case& c = GetParam();
+    const TextCase& c = GetParam();
     Canvas recorded(Size, Colour::Black);
-    CoverageRecorder recorder(Recorded, DisplayRgb(Colour::Yellow), DisplayRgb(Navy), 0, 255);
+    CoverageRecorder recorder(Recorded, DisplayRgb(Colour::Yellow), DisplayRgb(NavyValue), 0, 255);
     recorded.setRecorder(&recorder);
-    const QRect touched = drawCaption(recorded, c, Colour::Yellow, Navy);
+    const QRect touched = drawCaption(recorded, c, Colour::Yellow, NavyValue);
     recorded.setRecorder(nullptr);
     const std::optional<FadeCoverage> coverage = recorder.finish(touched);
     ASSERT_EQ(coverage.has_value(), c.kept);
@@ -69,8 +69,8 @@ TEST_P(FadeCoverageTest, AppliedCoverageDrawsWhatDrawingAgainDraws) {
         int brightness;
     };
     for (const Colours& colours :
-         {Colours{Colour::Yellow, Navy, 255}, Colours{0x123456, 0xFEDCBA, 255},
-          Colours{Colour::Black, Colour::Black, 255}, Colours{0x00FF80, 0x400000, 100}, Colours{White, Red, 0}}) {
+         {Colours{Colour::Yellow, NavyValue, 255}, Colours{0x123456, 0xFEDCBA, 255},
+          Colours{Colour::Black, Colour::Black, 255}, Colours{0x00FF80, 0x400000, 100}, Colours{WhiteValue, RedValue, 0}}) {
         Canvas drawn(Size, Colour::Black);
         drawCaption(drawn, c, colours.font, colours.background);
         ScalePixels(drawn.image(), coverage->area, colours.brightness);
@@ -87,18 +87,18 @@ TEST_P(FadeCoverageTest, AppliedCoverageDrawsWhatDrawingAgainDraws) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, FadeCoverageTest,
     testing::Values(
-        Case{"AntiAliased", u"The night is falling\nand the river sings"_s, 14, FontQuality::Default, true},
-        Case{"Crisp", u"The night is falling\nand the river sings"_s, 14, FontQuality::NonAntialiased, true},
+        TextCase{"AntiAliased", u"The night is falling\nand the river sings"_s, 14, FontQuality::Default, true},
+        TextCase{"Crisp", u"The night is falling\nand the river sings"_s, 14, FontQuality::NonAntialiased, true},
         // Accents stacked far above their line, into the line before.
-        Case{"StackedAccents", u"gjpqy\n"_s + u"x"_s + QString(12, QChar(0x0301)), 14, FontQuality::Default, true},
+        TextCase{"StackedAccents", u"gjpqy\n"_s + u"x"_s + QString(12, QChar(0x0301)), 14, FontQuality::Default, true},
         // A line wider than the area fills its background beyond it.
-        Case{"WiderThanTheArea", u"A line far wider than the area it is kept in"_s, 20, FontQuality::Default, false}),
+        TextCase{"WiderThanTheArea", u"A line far wider than the area it is kept in"_s, 20, FontQuality::Default, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Partly covered pixels, one above the other: a glyph's edge over the background, over the font
 // colour and over another edge. Only the last is no blend of the two colours.
 TEST(CoverageRecorderTest, AGlyphEdgeOverAnotherSpoilsTheRecording) {
-    CoverageRecorder recorder(Recorded, DisplayRgb(Colour::Yellow), DisplayRgb(Navy), 0, 255);
+    CoverageRecorder recorder(Recorded, DisplayRgb(Colour::Yellow), DisplayRgb(NavyValue), 0, 255);
     QImage glyphs(3, 1, QImage::Format_Alpha8);
     uchar* levels = glyphs.scanLine(0);
     levels[0] = 0xFF, levels[1] = 0x80, levels[2] = 0;
@@ -119,13 +119,13 @@ TEST(CoverageRecorderTest, AGlyphEdgeOverAnotherSpoilsTheRecording) {
 // Colours of their own (a picture, formatted text) keep their value as the font and background
 // colours change, and their glyphs' edges blend with the background of the moment; all are scaled.
 TEST(CoverageRecorderTest, FixedColoursStayAsTheFontAndBackgroundChange) {
-    CoverageRecorder recorder(QRect(0, 0, 4, 1), DisplayRgb(Colour::Yellow), DisplayRgb(Navy), 55, 255);
-    recorder.fill(QRect(0, 0, 4, 1), DisplayRgb(Navy));
-    recorder.fill(QRect(0, 0, 1, 1), DisplayRgb(Red));
+    CoverageRecorder recorder(QRect(0, 0, 4, 1), DisplayRgb(Colour::Yellow), DisplayRgb(NavyValue), 55, 255);
+    recorder.fill(QRect(0, 0, 4, 1), DisplayRgb(NavyValue));
+    recorder.fill(QRect(0, 0, 1, 1), DisplayRgb(RedValue));
     QImage glyphs(3, 1, QImage::Format_Alpha8);
     uchar* levels = glyphs.scanLine(0);
     levels[0] = 0, levels[1] = 0x80, levels[2] = 0xFF;
-    recorder.stamp(glyphs, QRect(1, 0, 3, 1), DisplayRgb(White));
+    recorder.stamp(glyphs, QRect(1, 0, 3, 1), DisplayRgb(WhiteValue));
     recorder.scale(QRect(0, 0, 4, 1), 200); // the fade: 255 - 55
     const std::optional<FadeCoverage> kept = recorder.finish(QRect(0, 0, 4, 1));
     ASSERT_TRUE(kept.has_value());
@@ -150,20 +150,20 @@ TEST(CoverageRecorderTest, WhatNoStepCanRedrawSpoilsTheRecording) {
     const std::vector<Case> cases = {
         {"an edge over another colour's edge",
          [&](CoverageRecorder& r) {
-             r.stamp(edge, QRect(0, 0, 1, 1), DisplayRgb(Red));
-             r.stamp(edge, QRect(0, 0, 1, 1), DisplayRgb(White));
+             r.stamp(edge, QRect(0, 0, 1, 1), DisplayRgb(RedValue));
+             r.stamp(edge, QRect(0, 0, 1, 1), DisplayRgb(WhiteValue));
          }},
-        {"a fill outside the area", [](CoverageRecorder& r) { r.fill(QRect(190, 90, 30, 30), DisplayRgb(Red)); }},
+        {"a fill outside the area", [](CoverageRecorder& r) { r.fill(QRect(190, 90, 30, 30), DisplayRgb(RedValue)); }},
         {"drawing after scaling",
          [](CoverageRecorder& r) {
              r.scale(Recorded, 100);
-             r.fill(QRect(0, 0, 2, 2), DisplayRgb(Navy));
+             r.fill(QRect(0, 0, 2, 2), DisplayRgb(NavyValue));
          }},
         {"scaling by neither fade nor brightness", [](CoverageRecorder& r) { r.scale(Recorded, 7); }},
         {"a copy", [](CoverageRecorder& r) { r.spoil(); }},
     };
     for (const Case& c : cases) {
-        CoverageRecorder recorder(Recorded, DisplayRgb(Colour::Yellow), DisplayRgb(Navy), 155, 100);
+        CoverageRecorder recorder(Recorded, DisplayRgb(Colour::Yellow), DisplayRgb(NavyValue), 155, 100);
         c.draw(recorder);
         EXPECT_FALSE(recorder.finish(Recorded).has_value()) << c.name;
     }

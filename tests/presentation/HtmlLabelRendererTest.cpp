@@ -3,6 +3,7 @@
 #include "presentation/Canvas.h"
 #include "support/ImageProbes.h"
 #include "support/QtPrinters.h"
+#include "support/ScreenColours.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -330,9 +331,6 @@ TEST(HtmlLabelRendererTest, TenThousandLinesLayOutAndOnlyTheLinesNearTheRectangl
     for (std::size_t i = 4; i < backend.runs.size(); ++i)
         EXPECT_GE(backend.runs[i].cell.top(), -2 * 10) << i;
 }
-
-constexpr QRgb Red = 0xFFFF0000;
-constexpr QRgb Yellow = 0xFFFFFF00;
 
 Canvas blackCanvas(QSize size) {
     return Canvas(size, Colour::Black);

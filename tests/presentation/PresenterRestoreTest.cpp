@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr QSize Client(200, 100); // display image 400 x 200
+constexpr QSize RestoreClient(200, 100); // display image 400 x 200
 
 // Keeps what the presenter tells.
 class ShownRecorder : public ShownCaptionObserver {
@@ -26,7 +26,7 @@ public:
 // A presentation of its own, as one run of the display.
 struct DisplayRun {
     DisplayRun() {
-        presenter.resizeDisplay(Client);
+        presenter.resizeDisplay(RestoreClient);
         presenter.setShownCaptionObserver(&recorder);
     }
     void present(const QString& document) {
@@ -36,7 +36,7 @@ struct DisplayRun {
             presenter.AnimateTimerTimer();
     }
     // What the window shows: the quarter of the display image in view.
-    QImage view() const { return presenter.displayImage().copy(QRect(-host.position, Client)); }
+    QImage view() const { return presenter.displayImage().copy(QRect(-host.position, RestoreClient)); }
 
     FakePresentationHost host;
     ShownRecorder recorder;

@@ -6,13 +6,13 @@
 
 namespace {
 
-struct Case {
+struct ScalingCase {
     const char16_t* text;
     int scale;
     const char16_t* scaled;
 };
 
-class ScaleFontHtmlTest : public testing::TestWithParam<Case> {};
+class ScaleFontHtmlTest : public testing::TestWithParam<ScalingCase> {};
 
 TEST_P(ScaleFontHtmlTest, ScalesFontSizes) {
     EXPECT_EQ(ScaleFontHTML(QString::fromUtf16(GetParam().text), GetParam().scale),
@@ -20,7 +20,7 @@ TEST_P(ScaleFontHtmlTest, ScalesFontSizes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ScaleFontHtmlTest,
-                         testing::ValuesIn(std::vector<Case>{
+                         testing::ValuesIn(std::vector<ScalingCase>{
                              {u"font-size:20px", 150, u"font-size:30px"},
                              {u"font-size:20px", 100, u"font-size:20px"},
                              {u"FONT-SIZE:20pt", 150, u"FONT-SIZE:20pt"},

@@ -14,14 +14,14 @@ QString document(const QString& text, EntryEffect effect) {
     return CaptionDocumentBuilder().english(text).effect(effect, u"Fast"_s).xml();
 }
 
-struct Case {
+struct TimeCase {
     const char* name;
     QString document;
     QString clearSpeed;
     qint64 milliseconds;
 };
 
-class PresentationTimeTest : public testing::TestWithParam<Case> {};
+class PresentationTimeTest : public testing::TestWithParam<TimeCase> {};
 
 TEST_P(PresentationTimeTest, IsTheStepsOfTheEffectsOnTheAnimationClock) {
     EXPECT_EQ(PresentationMilliseconds({GetParam().document}, GetParam().clearSpeed), GetParam().milliseconds);
@@ -31,7 +31,7 @@ TEST_P(PresentationTimeTest, IsTheStepsOfTheEffectsOnTheAnimationClock) {
 // at the Stagetext rate however its document is written.
 INSTANTIATE_TEST_SUITE_P(
     Documents, PresentationTimeTest,
-    testing::ValuesIn(std::vector<Case>{
+    testing::ValuesIn(std::vector<TimeCase>{
         {"FadeOutAndIn", document(u"Hello"_s, EntryEffect::Fade), QString(), 320},
         {"ScrollUp", document(u"Hello"_s, EntryEffect::ScrollUp), QString(), 160},
         {"ClearAtTheSlowestRate", document(SpecialTextToString(SpecialText::Clear), EntryEffect::Fade),
@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"ClearAtHalfRate", document(SpecialTextToString(SpecialText::Clear), EntryEffect::Fade), u"50%"_s, 320},
         {"ClearBeforeAnyRate", document(SpecialTextToString(SpecialText::Clear), EntryEffect::Fade), QString(), 1470},
     }),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TimeCase>& info) { return std::string(info.param.name); });
 
 // The wait for a "{CLEAR}" caption is sound only if no rate a Stagetext caption can set is slower.
 TEST(PresentationTimeTest, NoStagetextRateIsSlowerThanTheOneAssumed) {
