@@ -2,6 +2,7 @@
 // and by names taken from the input.
 #include "FuzzSupport.h"
 #include "app/CommandLine.h"
+#include "app/InformationRequest.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,12 +11,6 @@
 using FuzzSupport::require;
 
 namespace {
-
-const QStringList DisplaySwitches{
-    QStringLiteral("port"),     QStringLiteral("capport"),  QStringLiteral("xpos"),           QStringLiteral("ypos"),
-    QStringLiteral("width"),    QStringLiteral("height"),   QStringLiteral("adjust"),         QStringLiteral("monitor"),
-    QStringLiteral("fontsize"), QStringLiteral("fontname"), QStringLiteral("BaseFontHeight"),
-};
 
 void lookUp(const CommandLine& commandLine, QStringView name) {
     const bool found = commandLine.FindCmdLineSwitch(name);
@@ -41,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const CommandLine commandLine(parameters);
-    for (const QString& displaySwitch : DisplaySwitches)
+    for (QStringView displaySwitch : DisplayValueSwitches())
         lookUp(commandLine, displaySwitch);
     lookUp(commandLine, name);
     return 0;

@@ -6,7 +6,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The switches followed by a value: the value is passed over, so "/fontname --odd" stays a font name.
 constexpr std::array<QStringView, 17> ValueSwitches = {
     u"port",     u"capport",        u"xpos", u"ypos",     u"width", u"height", u"adjust",  u"monitor",  u"fontsize",
     u"fontname", u"BaseFontHeight", u"log",  u"instance", u"bind",  u"allow",  u"webport", u"webtoken",
@@ -15,7 +14,7 @@ constexpr std::array<QStringView, 17> ValueSwitches = {
 bool takesValue(const QString& parameter) {
     if (!parameter.startsWith(u'/'))
         return false;
-    for (QStringView name : ValueSwitches) {
+    for (QStringView name : DisplayValueSwitches()) {
         if (QStringView(parameter).sliced(1).compare(name, Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -62,6 +61,10 @@ Example: a 1280 x 96 window on the second monitor of a 1920-pixel pair, listenin
 }
 
 } // namespace
+
+std::span<const QStringView> DisplayValueSwitches() {
+    return ValueSwitches;
+}
 
 std::optional<InformationAnswer> AnswerInformationRequest(const QStringList& parameters, const QString& version) {
     for (qsizetype i = 1; i < parameters.size(); ++i) {

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
+#include <span>
 
 // What the command line asks of the display before any window exists: "--help"/"-h" and
 // "--version"/"-V" are answered on standard output, an unknown "--option" is refused on standard
@@ -12,6 +14,10 @@ struct InformationAnswer {
     QString output; // for standard output
     QString error;  // for standard error, one line
 };
+
+// The display's switches followed by a value ("/port 10001"); the value is passed over, so
+// "/fontname --odd" stays a font name.
+std::span<const QStringView> DisplayValueSwitches();
 
 // The answer the parameters ask for (parameter 0 is the program's file name); none when the display
 // is to start.
