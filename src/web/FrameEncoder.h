@@ -5,22 +5,24 @@
 #include <QObject>
 #include <QThreadPool>
 
-// PNG pictures made on a thread of their own, one at a time, so that the display's GUI thread never
-// waits for a compressor. Lossless: a page decodes exactly the pixels it was given.
+// Pictures encoded on a thread of their own, one at a time, so that the display's threads never wait
+// for a compressor. Lossless: a page decodes exactly the pixels it was given.
 class FrameEncoder : public QObject {
     Q_OBJECT
 
 public:
+    enum class Format { Png, Runs };
+
     explicit FrameEncoder(QObject* parent = nullptr);
     // Waits for a picture under way; its result is not delivered.
     ~FrameEncoder() override;
 
     bool busy() const { return m_busy; }
     // Starts encoding picture unless busy; encoded() follows on this object's thread.
-    bool encode(const QImage& picture, quint64 version);
+    bool encode(const QImage& picture, Format format);
 
 Q_SIGNALS:
-    void encoded(quint64 version, const QByteArray& png);
+    void encoded(const QByteArray& data);
 
 private:
     QThreadPool m_pool;
@@ -28,6 +30,14 @@ private:
 };
 
 // The picture as PNG, compressed lightly: captions are mostly flat areas, which even the fastest
-// setting shrinks well, and every millisecond spent here delays the picture in the browser. Empty
-// when it cannot be encoded.
+// setting shrinks well. Empty when it cannot be encoded.
 QByteArray EncodePng(const QImage& picture);
+
+// The picture as runs of pixels, for the monitor page to unpack itself: far cheaper to make than
+// PNG, whose compressor reads every byte of every pixel, where a caption's picture is mostly long
+// runs of one colour. The pixels in rows, top to bottom, a run going on from one row to the next,
+// as tokens: a 32-bit little-endian count, with its top bit set one pixel repeated that many times,
+// without it that many pixels one by one; each pixel four bytes, red, green, blue and alpha (not
+// premultiplied). The tokens are compressed as a zlib stream at its fastest level, which costs
+// little on what is left and shrinks a frame several times over for a watcher on a slow network.
+QByteArray EncodeRuns(const QImage& picture);

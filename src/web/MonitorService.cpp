@@ -52,7 +52,7 @@ MonitorService::MonitorService(MonitorGui& gui, HttpLimits limits) : m_gui(gui),
     connect(&m_service, &HttpService::webSocketOpened, this, &MonitorService::openPage);
     connect(&m_service, &HttpService::refused, this, &MonitorService::noteRefusal);
     connect(&m_service, &HttpService::peerRefused, this, &MonitorService::peerRefused);
-    connect(&m_encoder, &FrameEncoder::encoded, this, [this](quint64, const QByteArray& png) { encoded(png); });
+    connect(&m_encoder, &FrameEncoder::encoded, this, &MonitorService::encoded);
     m_statusTimer.setInterval(StatusMilliseconds);
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
         sweepPages();
@@ -211,7 +211,7 @@ void MonitorService::pump() {
     if (m_jobUnderWay)
         return;
     if (!m_pictureWaiters.empty() && m_wholeVersion < m_pictureVersion)
-        return startJob(QRect());
+        return startJob(QRect(), FrameEncoder::Format::Png);
     // One part serves every page that is ready: what changed for any of them.
     QRect wanted;
     bool whole = false;
@@ -232,49 +232,47 @@ void MonitorService::pump() {
         return;
     }
     m_sinceLiveFrame.start();
-    startJob(whole ? QRect() : wanted);
+    startJob(whole ? QRect() : wanted, FrameEncoder::Format::Runs);
 }
 
-void MonitorService::startJob(const QRect& area) {
+void MonitorService::startJob(const QRect& area, FrameEncoder::Format format) {
     // The GUI thread draws and copies the part; the encoding is the encoder thread's. The picture
     // taken is at least as new as this version: what changes meanwhile is sent again later.
     m_jobUnderWay = true;
     const quint64 version = m_pictureVersion;
-    m_gui.askPicture(m_size, area, [this, version](QSize size, QRect part, const QImage& picture) {
-        m_job = {version, size, part};
-        pictureTaken(size, part, picture);
+    m_gui.askPicture(m_size, area, [this, version, format](QSize size, QRect part, const QImage& picture) {
+        m_job = {version, size, part, format};
+        m_size = size;
+        m_encoder.encode(picture, format);
+        ++m_framesEncoded;
     });
 }
 
-void MonitorService::pictureTaken(QSize size, QRect, const QImage& picture) {
-    m_size = size;
-    m_encoder.encode(picture, m_job.version);
-    ++m_framesEncoded;
-}
-
-void MonitorService::encoded(const QByteArray& png) {
+void MonitorService::encoded(const QByteArray& data) {
     m_jobUnderWay = false;
-    if (m_job.area == QRect(QPoint(0, 0), m_job.size)) {
+    if (m_job.format == FrameEncoder::Format::Png) {
         m_wholeVersion = m_job.version;
-        m_whole = png;
+        m_whole = data;
         std::erase_if(m_pictureWaiters, [this](const PictureWaiter& waiter) {
             if (waiter.version > m_wholeVersion)
                 return false;
             waiter.answer.send(pictureReply(m_whole));
             return true;
         });
+    } else {
+        sendFrames(data);
     }
-    sendFrames(png);
     pump();
 }
 
-void MonitorService::sendFrames(const QByteArray& png) {
-    QByteArray frame(4 * sizeof(quint32), Qt::Uninitialized);
+void MonitorService::sendFrames(const QByteArray& runs) {
     const quint32 header[] = {quint32(m_job.size.width()), quint32(m_job.size.height()), quint32(m_job.area.x()),
-                              quint32(m_job.area.y())};
+                              quint32(m_job.area.y()),       quint32(m_job.area.width()),  quint32(m_job.area.height())};
+    QByteArray frame(qsizetype(sizeof(header)), Qt::Uninitialized);
     for (std::size_t i = 0; i < std::size(header); ++i)
         qToLittleEndian(header[i], frame.data() + 4 * i);
-    frame += png;
+    // Encoded once for every page it goes to.
+    frame += runs;
     const bool whole = m_job.area == QRect(QPoint(0, 0), m_job.size);
     for (auto& [socket, page] : m_pages) {
         if (!page.ready || page.shownVersion >= m_job.version)

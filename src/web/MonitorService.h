@@ -91,6 +91,7 @@ private:
         quint64 version = 0;
         QSize size;
         QRect area;
+        FrameEncoder::Format format = FrameEncoder::Format::Runs;
     };
 
     void handle(const HttpRequest& request, const HttpAnswer& answer) override;
@@ -102,11 +103,11 @@ private:
     void pageSaid(QWebSocket* socket, const QString& message);
     void schedulePump();
     void pump();
-    void startJob(const QRect& area);
-    void pictureTaken(QSize size, QRect area, const QImage& picture);
-    void encoded(const QByteArray& png);
+    // /screen.png's pictures are PNG and whole; the pages' frames, runs.
+    void startJob(const QRect& area, FrameEncoder::Format format);
+    void encoded(const QByteArray& data);
     std::optional<QRect> changedFor(const Page& page, quint64 version) const;
-    void sendFrames(const QByteArray& png);
+    void sendFrames(const QByteArray& runs);
     void askStatus();
     void statusCame(const QByteArray& status);
     void sweepPages();

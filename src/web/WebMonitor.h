@@ -54,9 +54,10 @@ public:
 // (the body is the line, UTF-8). Each carries "Authorization: Bearer TOKEN"; one from a browser
 // also an Origin that is the monitor's own, so that no other site's page can make a browser send it.
 //
-// A frame is the part of the picture that changed since the page's last frame: a header of four
-// 32-bit little-endian numbers (the whole picture's width and height, the part's left and top) and
-// the part as PNG. A page's first frame, and the first after the picture's size changed, is whole.
+// A frame is the part of the picture that changed since the page's last frame: a header of six
+// 32-bit little-endian numbers (the whole picture's width and height, the part's left, top, width
+// and height) and the part as EncodeRuns() makes it. A page's first frame, and the first after the
+// picture's size changed, is whole. /screen.png is PNG.
 class WebMonitor : public QObject, private MonitorGui {
     Q_OBJECT
 

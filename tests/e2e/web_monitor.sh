@@ -3,7 +3,8 @@
 # all in a private network namespace. Without /webport the display listens on its feed and control
 # ports only. With it, the page Chromium shows holds the window's picture pixel for pixel for a
 # plain, a formatted and a picture caption, and for a transparent window the same pixels where the
-# window is opaque and a checkerboard where it is not. /screen.png is the screen's picture too.
+# window is opaque and a checkerboard where it is not. /screen.png is the screen's picture too. A
+# page kept open shows, from its live frames alone, the screen's picture once a fade has ended.
 # Exit 77 skips where no namespace can be made or no Chromium is installed.
 set -euo pipefail
 display="$1"
@@ -85,6 +86,51 @@ PY
 )
 caption_document "$picture" White Black Instant Fast | "$tool" send --port "$feed"
 check_mirror picture
+
+# A page left open follows the screen over its live connection alone: after a caption that fades
+# in, the picture it shows once the effect has ended is the screen's, pixel for pixel.
+coproc PAGE { exec python3 "$(dirname "$0")/page_driver.py" "http://127.0.0.1:$web/?zoom=1" "$work/chromium-live" \
+    "$work/chromium.log"; }
+keep_process "$PAGE_PID"
+ask_page() { # command: the answer in $answer
+    echo "$1" >&"${PAGE[1]}"
+    read -r -t 60 answer <&"${PAGE[0]}" || fail "the page driver did not answer: $(tail -3 "$work/chromium.log")"
+}
+page_frames() { ask_page "eval Number(document.getElementById('screen').dataset.frames || 0)"; frames=$answer; }
+await_frames_beyond() { # count
+    for _ in $(seq 300); do
+        page_frames
+        [ "$frames" -gt "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "the page got no frame beyond $1"
+}
+await_frames_beyond 0
+page_frames
+before=$frames
+caption_document "Faded in" White Navy Fade Medium | "$tool" send --port "$feed"
+await_frames_beyond "$before"
+matched=no
+for _ in $(seq 60); do
+    "$probe" save "$work/live-screen.png"
+    ask_page "shot $work/live-page.png"
+    # The same picture, and the screen no longer changing: the effect had ended.
+    if "$compare" "$work/live-page.png" "$page_x" "$page_y" "$work/live-screen.png" 0 0 "$width" "$height" \
+        >"$work/compared"; then
+        "$probe" save "$work/live-screen-after.png"
+        if "$compare" "$work/live-screen-after.png" 0 0 "$work/live-screen.png" 0 0 "$width" "$height" >/dev/null; then
+            matched=yes
+            break
+        fi
+    fi
+    sleep 0.5
+done
+page_frames
+[ "$matched" = yes ] || fail "live: the page is not the screen after the fade: $(cat "$work/compared")"
+echo "live: $(cat "$work/compared") after $((frames - before)) live frames"
+ask_page "eval 1"
+echo quit >&"${PAGE[1]}"
+wait "$PAGE_PID" || true
 stop_display
 
 # A transparent window: keyed-out pixels have no colour, and the page shows a checkerboard there.

@@ -1,5 +1,7 @@
 #include "web/WebMonitor.h"
 
+#include "web/FrameEncoder.h"
+
 #include "support/HttpProbe.h"
 #include "support/MonitorFrames.h"
 
@@ -54,6 +56,23 @@ QImage keyedPicture() {
 
 bool samePixels(const QImage& a, const QImage& b) {
     return a.size() == b.size() && a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Pixels that repeat and pixels that do not, runs across rows, and a picture of one pixel.
+TEST(FrameRunsTest, UnpackToTheSamePixels) {
+    QImage noisy(37, 11, QImage::Format_ARGB32);
+    for (int y = 0; y < noisy.height(); ++y) {
+        for (int x = 0; x < noisy.width(); ++x)
+            noisy.setPixel(x, y, qRgba((x * 37 + y) % 256, x % 3 == 0 ? 9 : x, y * 19 % 256, (x + y) % 5 ? 255 : x * 7));
+    }
+    QImage single(1, 1, QImage::Format_RGB32);
+    single.fill(QColor(1, 2, 3));
+    for (const QImage& picture : {opaquePicture(), keyedPicture(), noisy, single}) {
+        const QImage unpacked = MonitorFrames::unpackRuns(EncodeRuns(picture), picture.size());
+        EXPECT_TRUE(samePixels(unpacked, picture)) << picture.width();
+    }
+    // A flat picture is a few bytes.
+    EXPECT_LT(EncodeRuns(opaquePicture()).size(), 200);
 }
 
 class WebMonitorTest : public testing::Test {
