@@ -57,6 +57,11 @@ QByteArray EncodePng(const QImage& picture) {
 }
 
 QByteArray EncodeRuns(const QImage& picture) {
+    std::vector<uchar> scratch;
+    return EncodeRuns(picture, scratch);
+}
+
+QByteArray EncodeRuns(const QImage& picture, std::vector<uchar>& tokens) {
     // Both formats hold 0xAARRGGBB pixels as native 32-bit words, rows without padding.
     const bool opaque = picture.format() == QImage::Format_RGB32;
     const QImage image = opaque || picture.format() == QImage::Format_ARGB32
@@ -68,7 +73,8 @@ QByteArray EncodeRuns(const QImage& picture) {
     // At most four bytes a pixel and one token: a literal of n pixels is followed by a run of at
     // least MinRun, or ends the picture.
     constexpr qsizetype MinRun = 3;
-    std::vector<uchar> tokens(std::size_t(count) * 4 + 8);
+    if (tokens.size() < std::size_t(count) * 4 + 8)
+        tokens.resize(std::size_t(count) * 4 + 8);
     uchar* out = tokens.data();
     uchar* literal = nullptr; // the count of the literal being written
     quint32 literalLength = 0;
@@ -119,6 +125,9 @@ QByteArray EncodeRuns(const QImage& picture) {
 
 FrameEncoder::FrameEncoder(QObject* parent) : QObject(parent) {
     m_pool.setMaxThreadCount(1);
+    // One thread for good, holding its buffer: a thread and a buffer of a picture's size made anew
+    // after each quiet moment would cost the first frame after it as much again.
+    m_pool.setExpiryTimeout(-1);
 }
 
 FrameEncoder::~FrameEncoder() {
@@ -130,7 +139,7 @@ bool FrameEncoder::encode(const QImage& picture, Format format) {
         return false;
     m_busy = true;
     m_pool.start([this, picture, format] {
-        QByteArray data = format == Format::Png ? EncodePng(picture) : EncodeRuns(picture);
+        QByteArray data = format == Format::Png ? EncodePng(picture) : EncodeRuns(picture, m_scratch);
         // Delivered on the encoder's own thread; dropped if the encoder has gone by then.
         QMetaObject::invokeMethod(
             this,

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QObject>
 #include <QThreadPool>
+#include <vector>
 
 // Pictures encoded on a thread of their own, one at a time, so that the display's threads never wait
 // for a compressor. Lossless: a page decodes exactly the pixels it was given.
@@ -27,6 +28,10 @@ Q_SIGNALS:
 private:
     QThreadPool m_pool;
     bool m_busy = false;
+    // The runs of the frame being encoded, kept from frame to frame: a buffer of a picture's size
+    // taken fresh each time would cost as much again in the system's work of handing out and
+    // clearing its pages. Only the encoding thread touches it, one frame at a time.
+    std::vector<uchar> m_scratch;
 };
 
 // The picture as PNG, compressed lightly: captions are mostly flat areas, which even the fastest
@@ -41,3 +46,5 @@ QByteArray EncodePng(const QImage& picture);
 // premultiplied). The tokens are compressed as a zlib stream at its fastest level, which costs
 // little on what is left and shrinks a frame several times over for a watcher on a slow network.
 QByteArray EncodeRuns(const QImage& picture);
+// The same, with tokens as the buffer for the runs before their compression.
+QByteArray EncodeRuns(const QImage& picture, std::vector<uchar>& tokens);
