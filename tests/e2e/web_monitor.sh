@@ -4,7 +4,8 @@
 # ports only. With it, the page Chromium shows holds the window's picture pixel for pixel for a
 # plain, a formatted and a picture caption, and for a transparent window the same pixels where the
 # window is opaque and a checkerboard where it is not. /screen.png is the screen's picture too. A
-# page kept open shows, from its live frames alone, the screen's picture once a fade has ended.
+# page kept open shows, from its live frames alone, the screen's picture once a fade has ended, in
+# Chromium and (where it is installed) in Firefox.
 # Exit 77 skips where no namespace can be made or no Chromium is installed.
 set -euo pipefail
 display="$1"
@@ -88,13 +89,42 @@ caption_document "$picture" White Black Instant Fast | "$tool" send --port "$fee
 check_mirror picture
 
 # A page left open follows the screen over its live connection alone: after a caption that fades
-# in, the picture it shows once the effect has ended is the screen's, pixel for pixel.
-coproc PAGE { exec python3 "$(dirname "$0")/page_driver.py" "http://127.0.0.1:$web/?zoom=1" "$work/chromium-live" \
-    "$work/chromium.log"; }
-keep_process "$PAGE_PID"
+# in, the picture it shows once the effect has ended is the screen's, pixel for pixel. In Chromium,
+# and in Firefox where it is installed.
+check_live() { # name, driver arguments...
+    local name=$1 background=$2
+    shift 2
+    coproc PAGE { exec "$@"; }
+    keep_process "$PAGE_PID"
+    await_frames_beyond 0
+    page_frames
+    local before=$frames matched=no
+    caption_document "Faded in" White "$background" Fade Medium | "$tool" send --port "$feed"
+    await_frames_beyond "$before"
+    for _ in $(seq 60); do
+        "$probe" save "$work/live-screen.png"
+        ask_page "shot $work/live-page.png"
+        # The same picture, and the screen no longer changing: the effect had ended.
+        if "$compare" "$work/live-page.png" "$page_x" "$page_y" "$work/live-screen.png" 0 0 "$width" "$height" \
+            >"$work/compared"; then
+            "$probe" save "$work/live-screen-after.png"
+            if "$compare" "$work/live-screen-after.png" 0 0 "$work/live-screen.png" 0 0 "$width" "$height" >/dev/null
+            then
+                matched=yes
+                break
+            fi
+        fi
+        sleep 0.5
+    done
+    page_frames
+    [ "$matched" = yes ] || fail "$name, live: the page is not the screen after the fade: $(cat "$work/compared")"
+    echo "$name, live: $(cat "$work/compared") after $((frames - before)) live frames"
+    echo quit >&"${PAGE[1]}"
+    wait "$PAGE_PID" || true
+}
 ask_page() { # command: the answer in $answer
     echo "$1" >&"${PAGE[1]}"
-    read -r -t 60 answer <&"${PAGE[0]}" || fail "the page driver did not answer: $(tail -3 "$work/chromium.log")"
+    read -r -t 60 answer <&"${PAGE[0]}" || fail "the page driver did not answer: $(tail -3 "$work/browser.log")"
 }
 page_frames() { ask_page "eval Number(document.getElementById('screen').dataset.frames || 0)"; frames=$answer; }
 await_frames_beyond() { # count
@@ -105,32 +135,15 @@ await_frames_beyond() { # count
     done
     fail "the page got no frame beyond $1"
 }
-await_frames_beyond 0
-page_frames
-before=$frames
-caption_document "Faded in" White Navy Fade Medium | "$tool" send --port "$feed"
-await_frames_beyond "$before"
-matched=no
-for _ in $(seq 60); do
-    "$probe" save "$work/live-screen.png"
-    ask_page "shot $work/live-page.png"
-    # The same picture, and the screen no longer changing: the effect had ended.
-    if "$compare" "$work/live-page.png" "$page_x" "$page_y" "$work/live-screen.png" 0 0 "$width" "$height" \
-        >"$work/compared"; then
-        "$probe" save "$work/live-screen-after.png"
-        if "$compare" "$work/live-screen-after.png" 0 0 "$work/live-screen.png" 0 0 "$width" "$height" >/dev/null; then
-            matched=yes
-            break
-        fi
-    fi
-    sleep 0.5
-done
-page_frames
-[ "$matched" = yes ] || fail "live: the page is not the screen after the fade: $(cat "$work/compared")"
-echo "live: $(cat "$work/compared") after $((frames - before)) live frames"
-ask_page "eval 1"
-echo quit >&"${PAGE[1]}"
-wait "$PAGE_PID" || true
+driver="$(dirname "$0")/page_driver.py"
+page_url="http://127.0.0.1:$web/?zoom=1"
+check_live chromium Navy python3 "$driver" "$page_url" "$work/chromium-live" "$work/browser.log"
+# Firefox is driven over WebDriver BiDi, with Debian's Python and its websockets module.
+if command -v firefox-esr >/dev/null && /usr/bin/python3 -c 'import websockets' 2>/dev/null; then
+    check_live firefox Maroon /usr/bin/python3 "$driver" "$page_url" "$work/firefox" "$work/browser.log" firefox 30010
+else
+    echo "firefox-esr or python3-websockets is not installed: Firefox not checked"
+fi
 stop_display
 
 # A transparent window: keyed-out pixels have no colour, and the page shows a checkerboard there.
