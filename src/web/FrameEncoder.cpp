@@ -64,9 +64,8 @@ QByteArray EncodeRuns(const QImage& picture) {
 QByteArray EncodeRuns(const QImage& picture, std::vector<uchar>& tokens) {
     // Both formats hold 0xAARRGGBB pixels as native 32-bit words, rows without padding.
     const bool opaque = picture.format() == QImage::Format_RGB32;
-    const QImage image = opaque || picture.format() == QImage::Format_ARGB32
-                             ? picture
-                             : picture.convertToFormat(QImage::Format_ARGB32);
+    const QImage image =
+        opaque || picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
     const qsizetype count = qsizetype(image.width()) * image.height();
     const auto* pixels = reinterpret_cast<const quint32*>(image.constBits());
     const quint32 alpha = opaque ? 0xFF000000u : 0; // an opaque picture's fourth byte means nothing

@@ -267,7 +267,7 @@ void MonitorService::encoded(const QByteArray& data) {
 
 void MonitorService::sendFrames(const QByteArray& runs) {
     const quint32 header[] = {quint32(m_job.size.width()), quint32(m_job.size.height()), quint32(m_job.area.x()),
-                              quint32(m_job.area.y()),       quint32(m_job.area.width()),  quint32(m_job.area.height())};
+                              quint32(m_job.area.y()),     quint32(m_job.area.width()),  quint32(m_job.area.height())};
     QByteArray frame(qsizetype(sizeof(header)), Qt::Uninitialized);
     for (std::size_t i = 0; i < std::size(header); ++i)
         qToLittleEndian(header[i], frame.data() + 4 * i);

@@ -1,9 +1,8 @@
 #include "web/WebMonitor.h"
 
-#include "web/FrameEncoder.h"
-
 #include "support/HttpProbe.h"
 #include "support/MonitorFrames.h"
+#include "web/FrameEncoder.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -13,9 +12,9 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebSocket>
-#include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace Qt::Literals::StringLiterals;
@@ -63,7 +62,8 @@ TEST(FrameRunsTest, UnpackToTheSamePixels) {
     QImage noisy(37, 11, QImage::Format_ARGB32);
     for (int y = 0; y < noisy.height(); ++y) {
         for (int x = 0; x < noisy.width(); ++x)
-            noisy.setPixel(x, y, qRgba((x * 37 + y) % 256, x % 3 == 0 ? 9 : x, y * 19 % 256, (x + y) % 5 ? 255 : x * 7));
+            noisy.setPixel(x, y,
+                           qRgba((x * 37 + y) % 256, x % 3 == 0 ? 9 : x, y * 19 % 256, (x + y) % 5 ? 255 : x * 7));
     }
     QImage single(1, 1, QImage::Format_RGB32);
     single.fill(QColor(1, 2, 3));
@@ -180,7 +180,8 @@ TEST_F(WebMonitorTest, HealthSaysWhenTheGuiThreadHangsAndTheStatusWaitsForIt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 40000));
     asker.join();
     EXPECT_EQ(unhealthy.status, 503);
-    EXPECT_TRUE(unhealthy.body.startsWith("the display's GUI thread has not answered for ")) << unhealthy.body.constData();
+    EXPECT_TRUE(unhealthy.body.startsWith("the display's GUI thread has not answered for "))
+        << unhealthy.body.constData();
     EXPECT_EQ(unhealthy.body.count('\n'), 1);
     EXPECT_EQ(status.status, 200);
     EXPECT_EQ(QJsonDocument::fromJson(status.body).object(), source.state);
