@@ -11,12 +11,24 @@ Loads URL, then reads commands on standard input, one a line, and answers each w
     quit               closes Chromium
 """
 import base64
+import contextlib
 import fcntl
 import json
 import os
 import signal
 import subprocess
 import sys
+
+
+@contextlib.contextmanager
+def ended_on_failure(process):
+    """A browser that cannot be driven is not left running."""
+    try:
+        yield
+    except BaseException:
+        process.kill()
+        process.wait()
+        raise
 
 
 class Chromium:
@@ -44,11 +56,12 @@ class Chromium:
         os.close(from_browser)
         self.next_id = 0
         self.buffer = b""
-        targets = self.call("Target.getTargets")["targetInfos"]
-        page = next(t["targetId"] for t in targets if t["type"] == "page")
-        self.session = self.call("Target.attachToTarget", targetId=page, flatten=True)["sessionId"]
-        self.call("Page.enable", session=True)
-        self.call("Page.navigate", session=True, url=url)
+        with ended_on_failure(self.process):
+            targets = self.call("Target.getTargets")["targetInfos"]
+            page = next(t["targetId"] for t in targets if t["type"] == "page")
+            self.session = self.call("Target.attachToTarget", targetId=page, flatten=True)["sessionId"]
+            self.call("Page.enable", session=True)
+            self.call("Page.navigate", session=True, url=url)
 
     def call(self, method, session=False, **params):
         self.next_id += 1
@@ -105,20 +118,21 @@ class Firefox:
         self.loop = asyncio.new_event_loop()
         asyncio.set_event_loop(self.loop)
         self.next_id = 0
-        for _ in range(300):
-            try:
-                self.socket = self.loop.run_until_complete(
-                    websockets.connect(f"ws://127.0.0.1:{port}/session", max_size=None))
-                break
-            except OSError:
-                self.loop.run_until_complete(asyncio.sleep(0.1))
-        else:
-            raise RuntimeError("firefox did not open its remote port")
-        self.call("session.new", capabilities={})
-        self.context = self.call("browsingContext.getTree")["contexts"][0]["context"]
-        self.call("browsingContext.setViewport", context=self.context, viewport={"width": 1280, "height": 800},
-                  devicePixelRatio=1)
-        self.call("browsingContext.navigate", context=self.context, url=url, wait="complete")
+        with ended_on_failure(self.process):
+            for _ in range(300):
+                try:
+                    self.socket = self.loop.run_until_complete(
+                        websockets.connect(f"ws://127.0.0.1:{port}/session", max_size=None))
+                    break
+                except OSError:
+                    self.loop.run_until_complete(asyncio.sleep(0.1))
+            else:
+                raise RuntimeError("firefox did not open its remote port")
+            self.call("session.new", capabilities={})
+            self.context = self.call("browsingContext.getTree")["contexts"][0]["context"]
+            self.call("browsingContext.setViewport", context=self.context,
+                      viewport={"width": 1280, "height": 800}, devicePixelRatio=1)
+            self.call("browsingContext.navigate", context=self.context, url=url, wait="complete")
 
     def call(self, method, **params):
         self.next_id += 1
@@ -161,18 +175,20 @@ def main():
             browser = Firefox(url, profile, log, int(sys.argv[5]))
         else:
             browser = Chromium(url, profile, log)
-        # Ended by the test: Chromium goes too.
+        # Ended by the test: the browser goes too.
         signal.signal(signal.SIGTERM, lambda *_: (browser.process.kill(), sys.exit(1)))
-        for line in sys.stdin:
-            command, _, argument = line.rstrip("\n").partition(" ")
-            if command == "eval":
-                print(json.dumps(browser.evaluate(argument)), flush=True)
-            elif command == "shot":
-                browser.shot(argument)
-                print("saved", flush=True)
-            elif command == "quit":
-                break
-        browser.close()
+        try:
+            for line in sys.stdin:
+                command, _, argument = line.rstrip("\n").partition(" ")
+                if command == "eval":
+                    print(json.dumps(browser.evaluate(argument)), flush=True)
+                elif command == "shot":
+                    browser.shot(argument)
+                    print("saved", flush=True)
+                elif command == "quit":
+                    break
+        finally:
+            browser.close()
 
 
 if __name__ == "__main__":
