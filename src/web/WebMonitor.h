@@ -1,21 +1,18 @@
 #pragma once
 
-#include "FrameEncoder.h"
 #include "HttpService.h"
+#include "MonitorService.h"
 
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QImage>
 #include <QJsonObject>
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QThread>
 #include <QTimer>
-#include <map>
-#include <optional>
-#include <vector>
-
-class QWebSocket;
+#include <atomic>
+#include <memory>
 
 // What the web monitor shows, asked on the GUI thread when a client wants it.
 class MonitorSource {
@@ -43,8 +40,13 @@ public:
 
 // The display's web monitor: a page that mirrors the window's picture live in any browser, the
 // picture and status for integrators, and a health check. Frames are encoded only while someone
-// asks for one, off the GUI thread, and each page gets only the newest picture when it is ready
-// for another, so a slow page is skipped frames rather than sent a queue of them.
+// asks for one, and each page gets only the newest picture when it is ready for another, so a slow
+// page is skipped frames rather than sent a queue of them.
+//
+// The HTTP and WebSocket service runs on a thread of its own: what it needs of the display (the
+// picture, the status, a control request) it asks of the GUI thread, and answers when that replies.
+// A GUI thread that hangs holds up those answers only; /health, answered on the service's thread
+// from a heartbeat the GUI thread keeps, says so.
 //
 // Paths: "/" (the page), "/live" (its WebSocket: frames as binary messages, the status as text; the
 // page answers "next" when it has drawn a frame), "/screen.png", "/status.json", "/health", and
@@ -52,33 +54,35 @@ public:
 // (the body is the line, UTF-8). Each carries "Authorization: Bearer TOKEN"; one from a browser
 // also an Origin that is the monitor's own, so that no other site's page can make a browser send it.
 //
-// A frame is the part of the picture that changed since the page's last frame: a header of four
-// 32-bit little-endian numbers (the whole picture's width and height, the part's left and top) and
-// the part as PNG. A page's first frame, and the first after the picture's size changed, is whole.
-class WebMonitor : public QObject, private HttpHandler {
+// A frame is the part of the picture that changed since the page's last frame: a header of six
+// 32-bit little-endian numbers (the whole picture's width and height, the part's left, top, width
+// and height) and the part as EncodeRuns() makes it. A page's first frame, and the first after the
+// picture's size changed, is whole. /screen.png is PNG.
+class WebMonitor : public QObject, private MonitorGui {
     Q_OBJECT
 
 public:
     // A page that has said nothing this long (it says "next" or "alive" every few seconds) is closed.
-    static constexpr int SilentPageMilliseconds = 30000;
-    static constexpr int StatusMilliseconds = 500;
-    static constexpr quint64 MaxPageMessageBytes = 1024;
+    static constexpr int SilentPageMilliseconds = MonitorService::SilentPageMilliseconds;
+    static constexpr int StatusMilliseconds = MonitorService::StatusMilliseconds;
+    static constexpr quint64 MaxPageMessageBytes = MonitorService::MaxPageMessageBytes;
     // /health answers 503 when the GUI thread's heartbeat is older than this.
-    static constexpr int HealthMilliseconds = 1000;
+    static constexpr int HealthMilliseconds = MonitorService::HealthMilliseconds;
     // The changes kept for a page that has not taken a frame for a while.
-    static constexpr std::size_t MaxChanges = 64;
+    static constexpr std::size_t MaxChanges = MonitorService::MaxChanges;
     // Live frames are made at most this often, for all pages together: an effect steps a hundred
     // times a second, and every frame's compression is the display's own processor time. A change
     // after a quiet moment goes out at once.
-    static constexpr int MinFrameMilliseconds = 80;
+    static constexpr int MinFrameMilliseconds = MonitorService::MinFrameMilliseconds;
 
     explicit WebMonitor(MonitorSource& source, HttpLimits limits = {}, QObject* parent = nullptr);
+    // Stops the service's thread and waits for it before anything it uses goes.
     ~WebMonitor() override;
 
     bool listen(const QHostAddress& address, quint16 port);
-    void setAllowedPeers(const AllowedPeers& peers) { m_service.setAllowedPeers(peers); }
-    quint16 port() const { return m_service.port(); }
-    QString errorString() const { return m_service.errorString(); }
+    void setAllowedPeers(const AllowedPeers& peers);
+    quint16 port() const { return m_port; }
+    QString errorString() const { return m_errorString; }
 
     // Control requests go to control when they carry token; with no token every one is refused.
     void setControl(MonitorControl* control, const QString& token);
@@ -87,8 +91,8 @@ public:
     // The window has painted area (device pixels; an invalid rectangle: all of it): the picture may
     // have changed there.
     void pictureChanged(const QRect& area = QRect());
-    // How many PNG pictures were made so far (none while no one asks).
-    quint64 framesEncoded() const { return m_framesEncoded; }
+    // How many pictures were encoded so far (none while no one asks).
+    quint64 framesEncoded() const;
 
 Q_SIGNALS:
     // A line for the display's event log.
@@ -97,67 +101,23 @@ Q_SIGNALS:
     void peerRefused(const QHostAddress& peer);
 
 private:
-    struct Page {
-        QWebSocket* socket;
-        bool ready = true;        // has drawn the last frame sent
-        quint64 shownVersion = 0; // 0: has no picture yet
-        QSize shownSize;
-        QByteArray sentStatus;
-        QElapsedTimer lastHeard;
-    };
-    struct PictureWaiter {
-        HttpAnswer answer;
-        quint64 version;
-    };
-    struct Change {
-        quint64 version;
-        QRect area;
-    };
-    // The picture being encoded: the part of it, and when it was taken.
-    struct Job {
-        quint64 version = 0;
-        QSize size;
-        QRect area;
-    };
-
-    void handle(const HttpRequest& request, const HttpAnswer& answer) override;
-    HttpReply health() const;
-    HttpReply control(const HttpRequest& request);
-    // Why the request may not change anything; empty when it may.
-    QString controlRefusal(const HttpRequest& request) const;
-    void openPage(QWebSocket* socket);
-    void closePage(QWebSocket* socket);
-    void pageSaid(QWebSocket* socket, const QString& message);
-    void schedulePump();
-    void pump();
-    void encoded(quint64 version, const QByteArray& png);
-    void startJob(QSize size, const QRect& area);
-    // The part of the picture that changed for page after its last frame, up to version (null when
-    // nothing did); none when all of it may have.
-    std::optional<QRect> changedFor(const Page& page, quint64 version) const;
-    void sendFrames(const QByteArray& png);
-    void sendStatus();
-    void noteRefusal(HttpService::Refusal refusal, const QString& peer);
-    void noteOnce(const QString& what, const QString& peer);
+    void askPicture(QSize size, QRect area, std::function<void(QSize, QRect, QImage)> answer) override;
+    void askStatus(std::function<void(QByteArray)> answer) override;
+    void askControl(Control control, const QString& line, const QString& peer, std::function<void()> answer) override;
+    qint64 silentMilliseconds() const override;
+    // Runs function on the service's thread and waits for it.
+    template <typename Function> void onServiceThread(Function function);
+    // Runs function on the service's thread when it comes to it.
+    template <typename Function> void toService(Function function);
 
     MonitorSource& m_source;
-    HttpService m_service;
-    FrameEncoder m_encoder;
-    std::map<QWebSocket*, Page> m_pages;
-    std::vector<PictureWaiter> m_pictureWaiters;
-    quint64 m_pictureVersion = 1;
-    std::vector<Change> m_changes; // since the oldest picture a page shows
-    Job m_job;
-    quint64 m_wholeVersion = 0; // the last whole picture encoded, for /screen.png
-    QByteArray m_whole;
-    quint64 m_framesEncoded = 0;
-    bool m_pumpScheduled = false;
-    QElapsedTimer m_sinceLiveFrame; // the last frame made for the pages
-    QTimer m_frameDelay;            // the next one, when it comes too soon after the last
-    QTimer m_statusTimer;
+    QThread m_thread;
+    std::unique_ptr<QObject> m_anchor; // lives on the service's thread, for calls to it
+    MonitorService* m_service = nullptr;
+    quint16 m_port = 0;
+    QString m_errorString;
     QTimer m_heartbeatTimer;
-    QElapsedTimer m_heartbeat;
+    std::atomic<qint64> m_lastBeat; // steady-clock milliseconds
     MonitorControl* m_control = nullptr;
     QString m_token;
-    std::map<QString, qint64> m_refusals; // counted after the first of each kind is logged
 };

@@ -3,7 +3,9 @@
 # all in a private network namespace. Without /webport the display listens on its feed and control
 # ports only. With it, the page Chromium shows holds the window's picture pixel for pixel for a
 # plain, a formatted and a picture caption, and for a transparent window the same pixels where the
-# window is opaque and a checkerboard where it is not. /screen.png is the screen's picture too.
+# window is opaque and a checkerboard where it is not. /screen.png is the screen's picture too. A
+# page kept open shows, from its live frames alone, the screen's picture once a fade has ended, in
+# Chromium and (where it is installed) in Firefox.
 # Exit 77 skips where no namespace can be made or no Chromium is installed.
 set -euo pipefail
 display="$1"
@@ -30,13 +32,45 @@ start_display /xpos 0 /ypos 0 /width "$width" /height "$height"
 [ "$(listening)" = "$feed $control " ] || fail "listening without /webport: $(listening)"
 stop_display
 
-# The page as headless Chromium shows it, at the display's own pixels, once its frames have come.
-page_screenshot() { # file
-    timeout 60 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
-        --disable-background-networking --disable-component-update --disable-sync \
-        --user-data-dir="$work/chromium" --force-device-scale-factor=1 --window-size=1280,800 \
-        --virtual-time-budget=3000 --screenshot="$1" "http://127.0.0.1:$web/?zoom=1" >>"$work/chromium.log" 2>&1 ||
-        fail "chromium: $(tail -3 "$work/chromium.log")"
+# A page kept open in a headless browser (tests/e2e/page_driver.py): commands go to it, answers
+# come back in $answer.
+driver="$(dirname "$0")/page_driver.py"
+page_url="http://127.0.0.1:$web/?zoom=1"
+open_page() { # driver command...
+    coproc PAGE { exec "$@"; }
+    keep_process "$PAGE_PID"
+    await_frames_beyond 0
+}
+close_page() {
+    echo quit >&"${PAGE[1]}"
+    wait "$PAGE_PID" || true
+}
+ask_page() { # command
+    echo "$1" >&"${PAGE[1]}"
+    read -r -t 60 answer <&"${PAGE[0]}" || fail "the page driver did not answer: $(tail -3 "$work/browser.log")"
+}
+page_frames() { ask_page "eval Number(document.getElementById('screen').dataset.frames || 0)"; frames=$answer; }
+await_frames_beyond() { # count
+    for _ in $(seq 300); do
+        page_frames
+        [ "$frames" -gt "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "the page got no frame beyond $1"
+}
+# Whether the page, saved to $work/page.png, shows SCREEN at the display's own pixels, looking up to
+# TRIES times a quarter of a second apart (a picture drawn a moment late is waited for);
+# $work/compared says how it compares.
+page_shows() { # tries screen.png [mask.png]
+    local tries=$1
+    shift
+    for _ in $(seq "$tries"); do
+        ask_page "shot $work/page.png"
+        "$compare" "$work/page.png" "$page_x" "$page_y" "$1" 0 0 "$width" "$height" ${2:+"$2"} >"$work/compared" &&
+            return 0
+        sleep 0.25
+    done
+    return 1
 }
 fetch() { # path file
     exec 5<>"/dev/tcp/127.0.0.1/$web"
@@ -52,11 +86,12 @@ check_mirror() { # what
     sleep 1
     "$probe" save "$work/screen.png"
     fetch /screen.png "$work/served.png"
-    page_screenshot "$work/page.png"
     "$compare" "$work/served.png" 0 0 "$work/screen.png" 0 0 "$width" "$height" "$work/served.png" >"$work/compared" ||
         fail "$1: /screen.png is not the screen: $(cat "$work/compared")"
-    "$compare" "$work/page.png" "$page_x" "$page_y" "$work/screen.png" 0 0 "$width" "$height" "$work/served.png" \
-        >"$work/compared" || fail "$1: the page is not the screen: $(cat "$work/compared")"
+    # A page opened now: its first picture.
+    open_page python3 "$driver" "$page_url" "$work/chromium" "$work/browser.log"
+    page_shows 40 "$work/screen.png" "$work/served.png" || fail "$1: the page is not the screen: $(cat "$work/compared")"
+    close_page
     echo "$1: $(cat "$work/compared")"
 }
 
@@ -85,6 +120,43 @@ PY
 )
 caption_document "$picture" White Black Instant Fast | "$tool" send --port "$feed"
 check_mirror picture
+
+# A page left open follows the screen over its live connection alone: after a caption that fades
+# in, the picture it shows once the effect has ended is the screen's, pixel for pixel. In Chromium,
+# and in Firefox where it is installed.
+check_live() { # name, background, driver command...
+    local name=$1 background=$2
+    shift 2
+    open_page "$@"
+    page_frames
+    local before=$frames matched=no
+    caption_document "Faded in" White "$background" Fade Medium | "$tool" send --port "$feed"
+    await_frames_beyond "$before"
+    for _ in $(seq 60); do
+        "$probe" save "$work/live-screen.png"
+        # The same picture, and the screen no longer changing: the effect had ended.
+        if page_shows 4 "$work/live-screen.png"; then
+            "$probe" save "$work/live-screen-after.png"
+            if "$compare" "$work/live-screen-after.png" 0 0 "$work/live-screen.png" 0 0 "$width" "$height" >/dev/null
+            then
+                matched=yes
+                break
+            fi
+        fi
+        sleep 0.5
+    done
+    page_frames
+    [ "$matched" = yes ] || fail "$name, live: the page is not the screen after the fade: $(cat "$work/compared")"
+    echo "$name, live: $(cat "$work/compared") after $((frames - before)) live frames"
+    close_page
+}
+check_live chromium Navy python3 "$driver" "$page_url" "$work/chromium-live" "$work/browser.log"
+# Firefox is driven over WebDriver BiDi, with Debian's Python and its websockets module.
+if command -v firefox-esr >/dev/null && /usr/bin/python3 -c 'import websockets' 2>/dev/null; then
+    check_live firefox Maroon /usr/bin/python3 "$driver" "$page_url" "$work/firefox" "$work/browser.log" firefox 30010
+else
+    echo "firefox-esr or python3-websockets is not installed: Firefox not checked"
+fi
 stop_display
 
 # A transparent window: keyed-out pixels have no colour, and the page shows a checkerboard there.

@@ -2,6 +2,7 @@
 
 #include "support/HttpProbe.h"
 #include "support/MonitorFrames.h"
+#include "web/FrameEncoder.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -11,7 +12,10 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebSocket>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,6 +55,24 @@ QImage keyedPicture() {
 
 bool samePixels(const QImage& a, const QImage& b) {
     return a.size() == b.size() && a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Pixels that repeat and pixels that do not, runs across rows, and a picture of one pixel.
+TEST(FrameRunsTest, UnpackToTheSamePixels) {
+    QImage noisy(37, 11, QImage::Format_ARGB32);
+    for (int y = 0; y < noisy.height(); ++y) {
+        for (int x = 0; x < noisy.width(); ++x)
+            noisy.setPixel(x, y,
+                           qRgba((x * 37 + y) % 256, x % 3 == 0 ? 9 : x, y * 19 % 256, (x + y) % 5 ? 255 : x * 7));
+    }
+    QImage single(1, 1, QImage::Format_RGB32);
+    single.fill(QColor(1, 2, 3));
+    for (const QImage& picture : {opaquePicture(), keyedPicture(), noisy, single}) {
+        const QImage unpacked = MonitorFrames::unpackRuns(EncodeRuns(picture), picture.size());
+        EXPECT_TRUE(samePixels(unpacked, picture)) << picture.width();
+    }
+    // A flat picture is a few bytes.
+    EXPECT_LT(EncodeRuns(opaquePicture()).size(), 200);
 }
 
 class WebMonitorTest : public testing::Test {
@@ -109,6 +131,61 @@ TEST_F(WebMonitorTest, NothingIsEncodedWhileNobodyAsks) {
     // The same picture again is not encoded again.
     HttpGet(monitor.port(), "/screen.png");
     EXPECT_EQ(monitor.framesEncoded(), 1u);
+}
+
+// One request with the socket's blocking calls, for a thread with no event loop of its own.
+HttpResponse blockingGet(quint16 port, const QByteArray& path) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    HttpResponse response;
+    if (!socket.waitForConnected(10000))
+        return response;
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray received;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(30000))
+        received += socket.readAll();
+    received += socket.readAll();
+    const qsizetype end = received.indexOf("\r\n\r\n");
+    if (end < 0)
+        return response;
+    response.head = received.first(end);
+    response.body = received.sliced(end + 4);
+    response.status = response.head.mid(9, 3).toInt();
+    return response;
+}
+
+TEST_F(WebMonitorTest, HealthSaysWhenTheGuiThreadHangsAndTheStatusWaitsForIt) {
+    // This thread is the monitor's GUI thread. While it sleeps without taking events, another thread
+    // asks for /health until it is refused, then for the status, which only this thread can give.
+    std::atomic<bool> refused = false;
+    std::atomic<bool> done = false;
+    HttpResponse unhealthy;
+    HttpResponse status;
+    std::thread asker([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            unhealthy = blockingGet(monitor.port(), "/health");
+            if (unhealthy.status != 200)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        refused = true;
+        status = blockingGet(monitor.port(), "/status.json");
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (!refused && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Taking events again: the status comes, and the monitor is healthy once more.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 40000));
+    asker.join();
+    EXPECT_EQ(unhealthy.status, 503);
+    EXPECT_TRUE(unhealthy.body.startsWith("the display's GUI thread has not answered for "))
+        << unhealthy.body.constData();
+    EXPECT_EQ(unhealthy.body.count('\n'), 1);
+    EXPECT_EQ(status.status, 200);
+    EXPECT_EQ(QJsonDocument::fromJson(status.body).object(), source.state);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HttpGet(monitor.port(), "/health").status == 200; }, 10000));
 }
 
 struct LivePage {
