@@ -272,7 +272,7 @@ void CoverageRecorder::scale(const QRect& area, int factor) {
         m_spoiled = true;
 }
 
-std::optional<FadeCoverage> CoverageRecorder::finish(const QRect& touched) const {
+std::optional<FadeCoverage> CoverageRecorder::finish(const QRect& touched) {
     const QRect area = touched.intersected(m_area);
     if (m_spoiled || area.isEmpty())
         return std::nullopt;
@@ -284,6 +284,18 @@ std::optional<FadeCoverage> CoverageRecorder::finish(const QRect& touched) const
     }
     coverage.area = area;
     coverage.changing = area;
+    coverage.palette = m_palette;
+    coverage.picture = m_picture;
+    coverage.pictureArea = m_pictureArea;
+    if (m_bounds == area) {
+        // A formatted caption or a picture fills all it touches first: what was recorded is the
+        // coverage as it stands, handed over rather than copied (a 4K view is megabytes of it).
+        coverage.levels = std::move(m_levels);
+        coverage.colours = std::move(m_colours);
+        m_bounds = QRect();
+        m_spoiled = true; // what was recorded is given away
+        return coverage;
+    }
     coverage.levels.assign(std::size_t(area.width()) * std::size_t(area.height()), 0);
     coverage.colours.assign(coverage.levels.size(), FadeCoverage::FontColour);
     const QRect drawn = m_bounds.intersected(area);
@@ -293,8 +305,5 @@ std::optional<FadeCoverage> CoverageRecorder::finish(const QRect& touched) const
         std::copy_n(m_levels.begin() + from, drawn.width(), coverage.levels.begin() + to);
         std::copy_n(m_colours.begin() + from, drawn.width(), coverage.colours.begin() + to);
     }
-    coverage.palette = m_palette;
-    coverage.picture = m_picture;
-    coverage.pictureArea = m_pictureArea;
     return coverage;
 }

@@ -72,8 +72,9 @@ public:
     // Every colour byte of area scaled by factor.
     void scale(const QRect& area, int factor);
 
-    // The coverage of what was drawn inside touched (the composition's bounds), or nothing when spoiled.
-    std::optional<FadeCoverage> finish(const QRect& touched) const;
+    // The coverage of what was drawn inside touched (the composition's bounds), or nothing when
+    // spoiled. Once: what was recorded may be handed over whole.
+    std::optional<FadeCoverage> finish(const QRect& touched);
 
 private:
     bool drawable(const QRect& area);
