@@ -4,6 +4,9 @@
 #include <array>
 #include <cstring>
 #include <span>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -36,6 +39,12 @@ struct StepColours {
             }
             scaled[c] = value;
         }
+        for (const FadeCoverage::Scale scale : scales) {
+            if (factorCount < factors.size())
+                factors[factorCount] =
+                    quint32(std::clamp(scale == FadeCoverage::Scale::Fade ? 255 - alpha : brightness, 0, 255));
+            ++factorCount;
+        }
         for (quint32 a = 0; a < 256; ++a)
             fontLevels[a] = scaledPixel(mixed(font, background, a));
         for (std::size_t i = 0; i < palette.size(); ++i)
@@ -49,7 +58,53 @@ struct StepColours {
     std::array<quint32, 256> scaled{};
     std::array<QRgb, 256> fontLevels{};
     std::array<QRgb, 256> whole{};
+    std::array<quint32, 4> factors{}; // the passes' factors in their order, when they are no more than four
+    std::size_t factorCount = 0;
 };
+
+// c × f div 255, truncated, for c × f up to 255 × 255.
+quint32 div255(quint32 product) {
+    return (product + 1 + (product >> 8)) >> 8;
+}
+
+// Writes count pixels of a picture scaled as the step's passes scale each colour byte, the alpha of
+// each kept: what scaledPixel gives, sixteen bytes at a time. A picture's every pixel changes at every
+// step of its fade, so this is most of the step.
+void scalePicture(const QRgb* from, QRgb* to, int count, std::span<const quint32> factors) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    for (; x + 4 <= count; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        __m128i low = _mm_unpacklo_epi8(pixels, zero);
+        __m128i high = _mm_unpackhi_epi8(pixels, zero);
+        for (const quint32 factor : factors) {
+            const __m128i f = _mm_set1_epi16(short(factor));
+            const __m128i lowProduct = _mm_mullo_epi16(low, f);
+            const __m128i highProduct = _mm_mullo_epi16(high, f);
+            low = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lowProduct, one), _mm_srli_epi16(lowProduct, 8)), 8);
+            high = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(highProduct, one), _mm_srli_epi16(highProduct, 8)), 8);
+        }
+        const __m128i scaled = _mm_packus_epi16(low, high);
+        const __m128i kept = _mm_or_si128(_mm_andnot_si128(alpha, scaled), _mm_and_si128(alpha, pixels));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), kept);
+    }
+#endif
+    for (; x < count; ++x) {
+        const QRgb pixel = from[x];
+        quint32 red = quint32(qRed(pixel));
+        quint32 green = quint32(qGreen(pixel));
+        quint32 blue = quint32(qBlue(pixel));
+        for (const quint32 factor : factors) {
+            red = div255(red * factor);
+            green = div255(green * factor);
+            blue = div255(blue * factor);
+        }
+        to[x] = (pixel & 0xFF000000) | red << 16 | green << 8 | blue;
+    }
+}
 
 } // namespace
 
@@ -91,6 +146,15 @@ void FadeCoverage::apply(QImage& target, QRgb font, QRgb background, int alpha, 
                 }
             }
             const uchar c = colour[x];
+            if (c == PictureColour && step.factorCount <= step.factors.size()) {
+                int run = 1;
+                while (x + run < clipped.width() && colour[x + run] == PictureColour)
+                    ++run;
+                scalePicture(pictureRow + pictureLeft + x, row + x, run,
+                             std::span<const quint32>(step.factors.data(), step.factorCount));
+                x += run - 1;
+                continue;
+            }
             if (c == FontColour)
                 row[x] = step.fontLevels[level[x]];
             else if (c == PictureColour)

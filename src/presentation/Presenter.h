@@ -215,8 +215,8 @@ private:
         ColourValue backColour = 0;
         CompositionSettings composition;
         int brightness = 255;
-        std::optional<FadeCoverage> first;    // as the first step recorded drew it
-        QRgb firstFont = 0;                   // the colours that step drew in
+        std::optional<FadeCoverage> first; // as the first step recorded drew it
+        QRgb firstFont = 0;                // the colours that step drew in
         QRgb firstBackground = 0;
         std::optional<FadeCoverage> coverage; // as both steps recorded drew it alike
         bool recording = true;                // false: it cannot be kept

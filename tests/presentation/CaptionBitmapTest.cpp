@@ -27,8 +27,11 @@ TEST(CaptionBitmapTest, DecodesAPicture) {
     const struct {
         qsizetype at;
         QString inserted;
-    } cases[] = {{20, QStringLiteral("\r\n !")}, {8, QStringLiteral("=")}, {9, QStringLiteral("==\u00E9")},
-                 {21, QStringLiteral("\u0141\u0142")}, {-1, QStringLiteral("\r\n==")}};
+    } cases[] = {{20, QStringLiteral("\r\n !")},
+                 {8, QStringLiteral("=")},
+                 {9, QStringLiteral("==\u00E9")},
+                 {21, QStringLiteral("\u0141\u0142")},
+                 {-1, QStringLiteral("\r\n==")}};
     for (const auto& c : cases) {
         QString text = captionText(bmpBytes(picture));
         if (c.at == -1)
