@@ -268,7 +268,7 @@ CaptionComposer::Result CaptionComposer::composePicture(const TCaptions& surtitl
         dst.setTop(dst.bottom() + 1 - visible);
 
     // The picture keeps its top-left corner in dst: cropped, never scaled, black where it is short.
-    m_display.fill(dst, Colour::Black);
+    m_display.fill(dst, Colour::Black, Canvas::FillColour::Fixed);
     if (bitmap.status == CaptionBitmap::Status::Loaded)
         m_display.draw(dst.topLeft(), bitmap.image, dst);
     if (alpha != 0) {

@@ -236,6 +236,10 @@ void CoverageRecorder::grow(const QRect& part) {
 int CoverageRecorder::colourIndex(QRgb colour) {
     if (colour == m_font)
         return FadeCoverage::FontColour;
+    return paletteIndex(colour);
+}
+
+int CoverageRecorder::paletteIndex(QRgb colour) {
     const auto found = std::find(m_palette.begin(), m_palette.end(), colour);
     if (found != m_palette.end())
         return int(found - m_palette.begin()) + 1;
@@ -251,12 +255,14 @@ bool CoverageRecorder::drawable(const QRect& area) {
     return !m_spoiled;
 }
 
-void CoverageRecorder::fill(const QRect& area, QRgb colour) {
+void CoverageRecorder::fill(const QRect& area, QRgb colour, bool fixed) {
     if (m_spoiled || area.isEmpty() || !drawable(area))
         return;
     colour |= 0xFF000000;
-    const uchar level = colour == m_background ? 0 : 255;
-    const int found = colour == m_background ? FadeCoverage::FontColour : colourIndex(colour);
+    const bool background = !fixed && colour == m_background;
+    const uchar level = background ? 0 : 255;
+    const int found = background ? FadeCoverage::FontColour : fixed ? paletteIndex(colour) : colourIndex(colour);
+    m_toldByValue = m_toldByValue || background || found == FadeCoverage::FontColour;
     if (found < 0) {
         m_spoiled = true;
         return;
@@ -279,6 +285,7 @@ void CoverageRecorder::stamp(const QImage& glyphs, const QRect& drawn, QRgb colo
         m_spoiled = true;
         return;
     }
+    m_toldByValue = true; // glyphs' edges blend with the background, and may be in the font colour
     const uchar kept = uchar(found);
     if (inside)
         grow(drawn);
@@ -307,14 +314,19 @@ void CoverageRecorder::stamp(const QImage& glyphs, const QRect& drawn, QRgb colo
     }
 }
 
-void CoverageRecorder::pixels(const QImage& image, const QRect& drawn) {
+void CoverageRecorder::pixels(const QImage& image, const QRect& drawn, const QImage& source, QPoint topLeft) {
     if (m_spoiled || drawn.isEmpty() || !drawable(drawn))
         return;
     if (!m_picture.isNull()) {
         m_spoiled = true;
         return;
     }
-    m_picture = image.copy(drawn);
+    // A picture drawn whole in the format of the image it was drawn on holds the pixels drawn: it is
+    // kept as it is, shared, not copied.
+    if (drawn.translated(-topLeft) == source.rect() && source.format() == image.format())
+        m_picture = source;
+    else
+        m_picture = image.copy(drawn);
     m_pictureArea = drawn;
     grow(drawn);
     for (int y = drawn.top(); y <= drawn.bottom(); ++y) {

@@ -280,6 +280,10 @@ void Presenter::composeAndRecord(const FadingCaption& fading, int alpha, int bri
         (constancy.font || font != kept.firstFont) && (constancy.background || background != kept.firstBackground);
     if (!recorded) {
         kept.recording = false;
+    } else if (!kept.first && !recorder.toldByValue()) {
+        // Nothing was told by its colour (a picture on its surround): one recording says it all.
+        recorded->keepChanging(constancy, font, background);
+        kept.coverage = std::move(recorded);
     } else if (!kept.first || (*kept.first == *recorded && !toldApart)) {
         kept.first = std::move(recorded);
         kept.firstFont = font;
