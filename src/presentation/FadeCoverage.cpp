@@ -184,27 +184,60 @@ void FadeCoverage::crop(const QRect& part) {
 
 void FadeCoverage::keepChanging(Constancy constancy, QRgb font, QRgb background) {
     const bool fades = std::find(scales.begin(), scales.end(), Scale::Fade) != scales.end();
+    // Background (level 0 in the font's colour index) stays as it is when the background does, and
+    // through the fade's scaling only while it is black.
+    const bool backgroundKept = constancy.background && (!fades || (background & 0xFFFFFF) == 0);
+    const auto changes = [&](int x, int y) {
+        const std::size_t i = std::size_t(y) * std::size_t(area.width()) + std::size_t(x);
+        const uchar a = levels[i];
+        const bool inFont = colours[i] == FontColour;
+        const bool kept = (a == 255 || constancy.background) && (a == 0 || !inFont || constancy.font);
+        if (kept && !fades)
+            return false;
+        // A pixel that stays black before the fade's scaling stays black after it.
+        return !kept ||
+               (mixed(colourAt(colours[i], area.left() + x, area.top() + y, font), background, a) & 0xFFFFFF) != 0;
+    };
+    // Eight pixels of kept background at once: most of a caption on black is.
+    const auto eightKept = [&](int x, int y) {
+        if (!backgroundKept)
+            return false;
+        const std::size_t i = std::size_t(y) * std::size_t(area.width()) + std::size_t(x);
+        quint64 eightLevels;
+        quint64 eightColours;
+        std::memcpy(&eightLevels, levels.data() + i, sizeof eightLevels);
+        std::memcpy(&eightColours, colours.data() + i, sizeof eightColours);
+        return (eightLevels | eightColours) == 0;
+    };
+    // Each row changes from its first changing pixel to its last, found from either end.
     changing = QRect();
+    const int width = area.width();
     for (int y = 0; y < area.height(); ++y) {
         int left = -1;
-        int right = -1;
-        for (int x = 0; x < area.width(); ++x) {
-            const std::size_t i = std::size_t(y) * std::size_t(area.width()) + std::size_t(x);
-            const uchar a = levels[i];
-            const bool inFont = colours[i] == FontColour;
-            const bool kept = (a == 255 || constancy.background) && (a == 0 || !inFont || constancy.font);
-            if (kept && !fades)
+        for (int x = 0; x < width; ++x) {
+            if (x + 8 <= width && eightKept(x, y)) {
+                x += 7;
                 continue;
-            // A pixel that stays black before the fade's scaling stays black after it.
-            if (kept &&
-                (mixed(colourAt(colours[i], area.left() + x, area.top() + y, font), background, a) & 0xFFFFFF) == 0)
-                continue;
-            if (left < 0)
+            }
+            if (changes(x, y)) {
                 left = x;
-            right = x;
+                break;
+            }
         }
-        if (left >= 0)
-            changing |= QRect(area.left() + left, area.top() + y, right - left + 1, 1);
+        if (left < 0)
+            continue;
+        int right = left;
+        for (int x = width - 1; x > left; --x) {
+            if (x - 8 >= left && eightKept(x - 7, y)) {
+                x -= 7;
+                continue;
+            }
+            if (changes(x, y)) {
+                right = x;
+                break;
+            }
+        }
+        changing |= QRect(area.left() + left, area.top() + y, right - left + 1, 1);
     }
     crop(changing.isEmpty() ? QRect(area.topLeft(), QSize(0, 0)) : changing);
 }
