@@ -243,13 +243,14 @@ void Presenter::composeAndRecord(const FadingCaption& fading, int alpha, int bri
                                  const PresentationSettings& settings) {
     const CompositionSettings composition = compositionSettings(settings);
     if (keptFadeStale(fading, composition, brightness)) {
-        m_keptFade.emplace();
-        m_keptFade->generation = m_keptFadeGeneration;
-        m_keptFade->caption = fading.caption;
-        m_keptFade->fontColour = fading.fontColour;
-        m_keptFade->backColour = fading.backColour;
-        m_keptFade->composition = composition;
-        m_keptFade->brightness = brightness;
+        KeptFade fresh;
+        fresh.generation = m_keptFadeGeneration;
+        fresh.caption = fading.caption;
+        fresh.fontColour = fading.fontColour;
+        fresh.backColour = fading.backColour;
+        fresh.composition = composition;
+        fresh.brightness = brightness;
+        m_keptFade = std::move(fresh);
         // Plain text is drawn from its glyph stamps about as fast as from a record, which would cost
         // more to make than it saves.
         if (m_composer.drawsPlainText(fading.caption)) {
