@@ -73,13 +73,12 @@ private:
 
 // Steps one effect over and over: each iteration is one animation step, then the paint that shows
 // it: what the step changed, painted onto a client-sized backing image as the window paints it.
-void runSteps(benchmark::State& state, QSize client, QStringView inEffect, QStringView speed, QStringView background) {
+void runDocumentSteps(benchmark::State& state, QSize client, const QString& document) {
     PaintingHost host(client);
     host.presentationSettings.baseFontHeight = client.width() * 2 / 56;
     Presenter presenter(host);
     host.attach(presenter);
     presenter.resizeDisplay(client);
-    const QString document = plainCaption(inEffect, speed, background);
     QImage backing(client, Canvas::PixelFormat);
 
     using Clock = std::chrono::steady_clock;
@@ -115,6 +114,31 @@ void runSteps(benchmark::State& state, QSize client, QStringView inEffect, QStri
 
 // A fade at "Slow" on a blue background: the background colour changes at every step, the most
 // work a fade step does.
+void runSteps(benchmark::State& state, QSize client, QStringView inEffect, QStringView speed, QStringView background) {
+    runDocumentSteps(state, client, plainCaption(inEffect, speed, background));
+}
+
+QString pictureCaptionText(QSize size);
+
+// A caption of one column (the one shown), faded in and out at "Slow" on black.
+QString fadedColumn(const QString& text) {
+    return u"<Surtitles><Cue><Captions Stream9=\"%1\"/><Font Colour=\"Yellow\" BackColour=\"Black\" Size=\"Large\"/>"
+           u"<Effects InEffect=\"Fade\" Speed=\"Slow\"/></Cue></Surtitles>"_s.arg(text.toHtmlEscaped());
+}
+
+// Formatted text and a picture half the view high: their steps write a kept record in the step's
+// colours, but for the first two of a caption's fade in, which compose and record it.
+void BM_FadeStepFormatted(benchmark::State& state) {
+    runDocumentSteps(state, QSize(int(state.range(0)), int(state.range(1))),
+                     fadedColumn(u"<html><b>The night</b> is <i>falling</i><br>"
+                                 u"<FONT COLOR=\"#FF8000\">and the river</FONT> sings</html>"_s));
+}
+
+void BM_FadeStepPicture(benchmark::State& state) {
+    const QSize client(int(state.range(0)), int(state.range(1)));
+    runDocumentSteps(state, client, fadedColumn(pictureCaptionText(QSize(client.width(), client.height() / 2))));
+}
+
 void BM_FadeStep(benchmark::State& state) {
     runSteps(state, QSize(int(state.range(0)), int(state.range(1))), u"Fade", u"Slow", u"Blue");
 }
@@ -225,6 +249,8 @@ void BM_RenderPeakMemory(benchmark::State& state) {
 BENCHMARK(BM_RenderPeakMemory)->Args({1920, 1080})->Args({3840, 2160})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FadeStep)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FadeStepOnBlack)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FadeStepFormatted)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FadeStepPicture)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollStep)->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeHtmlCaption)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposePictureCaption)->Unit(benchmark::kMillisecond);

@@ -96,7 +96,7 @@ std::optional<QRgb> Canvas::heldPixel(QPoint point) const {
     return std::nullopt;
 }
 
-void Canvas::fill(const QRect& area, ColourValue colour) {
+void Canvas::fill(const QRect& area, ColourValue colour, FillColour kind) {
     const QRect clipped = area.intersected(m_image.rect());
     markTouched(clipped);
     fillArea(clipped, DisplayRgb(colour));
@@ -105,7 +105,7 @@ void Canvas::fill(const QRect& area, ColourValue colour) {
             pixel = DisplayRgb(colour);
     }
     if (m_recorder)
-        m_recorder->fill(clipped, DisplayRgb(colour));
+        m_recorder->fill(clipped, DisplayRgb(colour), kind == FillColour::Fixed);
 }
 
 void Canvas::fillArea(const QRect& area, QRgb pixel) {
@@ -197,7 +197,7 @@ void Canvas::draw(QPoint topLeft, const QImage& source, const QRect& clipArea) {
     painter.drawImage(target.topLeft(), source, target.translated(-topLeft));
     painter.end();
     if (m_recorder)
-        m_recorder->pixels(m_image, target.intersected(m_image.rect()));
+        m_recorder->pixels(m_image, target.intersected(m_image.rect()), source, topLeft);
 }
 
 void Canvas::scale(const QRect& area, int factor) {

@@ -57,7 +57,9 @@ public:
     // A pixel, when the bitmap holds it.
     std::optional<QRgb> heldPixel(QPoint point) const;
 
-    void fill(const QRect& area, ColourValue colour);
+    // A fill in a colour of its own, whatever the background or the text's colour: a picture's surround.
+    enum class FillColour { Told, Fixed };
+    void fill(const QRect& area, ColourValue colour, FillColour kind = FillColour::Told);
     void fillAll(ColourValue colour) { fill(rect(), colour); }
 
     // Copies from a rectangle of source (which may be this canvas's own image) to a rectangle here;

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -41,14 +42,68 @@ bool isTruncated(const QByteArray& bytes) {
     return pixelsOffset + rowBytes * height > bytes.size();
 }
 
+// The value of each Base64 (RFC 4648) character, -1 for any other code unit below 128.
+constexpr std::array<qint8, 128> Base64Values = [] {
+    std::array<qint8, 128> values{};
+    values.fill(-1);
+    constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i)
+        values[std::size_t(Alphabet[i])] = qint8(i);
+    return values;
+}();
+
+int base64Value(char16_t unit) {
+    return unit < 128 ? Base64Values[unit] : -1;
+}
+
+// Decodes Base64 text straight from its code units, skipping every character outside the alphabet
+// ("=" among them): a picture's text is read once, with no copy of it in another encoding.
+QByteArray fromBase64(QStringView text) {
+    QByteArray bytes(text.size() / 4 * 3 + 3, Qt::Uninitialized);
+    char* out = bytes.data();
+    const char16_t* units = text.utf16();
+    const qsizetype count = text.size();
+    quint32 bits = 0;
+    int held = 0; // bits waiting in bits
+    qsizetype i = 0;
+    while (i < count) {
+        // Four characters of the alphabet make three bytes at once.
+        if (held == 0 && i + 4 <= count) {
+            const int a = base64Value(units[i]);
+            const int b = base64Value(units[i + 1]);
+            const int c = base64Value(units[i + 2]);
+            const int d = base64Value(units[i + 3]);
+            if ((a | b | c | d) >= 0) {
+                const quint32 group = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
+                *out++ = char(group >> 16);
+                *out++ = char(group >> 8);
+                *out++ = char(group);
+                i += 4;
+                continue;
+            }
+        }
+        const int value = base64Value(units[i++]);
+        if (value < 0)
+            continue;
+        bits = bits << 6 | quint32(value);
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            *out++ = char(bits >> held);
+            bits &= (1u << held) - 1;
+        }
+    }
+    bytes.truncate(out - bytes.data());
+    return bytes;
+}
+
 } // namespace
 
 CaptionBitmap DecodeCaptionBitmap(QStringView text) {
     // The data starts at the marker's last "#"; the decoder skips it with every other character
     // outside the Base64 alphabet.
     const qsizetype dataStart = CaptionDocumentFormat::ImagePrefix.size() - 1;
-    const QByteArray bytes = QByteArray::fromBase64(text.sliced(std::min(dataStart, text.size())).toLatin1());
-    return DecodeBmpFile(bytes);
+    return DecodeBmpFile(fromBase64(text.sliced(std::min(dataStart, text.size()))));
 }
 
 CaptionBitmap DecodeBmpFile(const QByteArray& bytes) {

@@ -115,6 +115,12 @@ CaptionComposer::Result CaptionComposer::ShowSurtitlesOnCanvas(TCaptions surtitl
     return result;
 }
 
+bool CaptionComposer::drawsPlainText(const TCaptions& surtitle) {
+    const Justification justification = justificationOf(surtitle.Justification);
+    const QString& text = preparedText(columnText(surtitle), justification.word, justification.known);
+    return !m_prepared->formatted && !text.startsWith(CaptionDocumentFormat::ImagePrefix);
+}
+
 const QString& CaptionComposer::preparedText(const QString& column, const QString& justificationWord,
                                              std::optional<HorizontalJustification> justification) {
     // A fade composes the same caption at every step: its text is prepared once.
@@ -229,13 +235,13 @@ CaptionComposer::Result CaptionComposer::rollUpHtml(const QStringList& markup, c
     return {visible, true};
 }
 
-void CaptionComposer::releaseBuffers(const TCaptions& shown) {
+void CaptionComposer::releaseBuffers(const TCaptions& shown, bool keepShownPicture) {
     m_composition.resize(QSize(1, 1), Colour::Black);
     m_composition.trimTextCaches();
     // The picture of the caption shown is kept for the next caption's fade out, which draws it
     // again; a refused picture holds nothing, and is not refused again by a redraw.
-    const bool pictureShown =
-        m_bitmapText && m_prepared && *m_bitmapText == m_prepared->text && m_prepared->column == columnText(shown);
+    const bool pictureShown = keepShownPicture && m_bitmapText && m_prepared && *m_bitmapText == m_prepared->text &&
+                              m_prepared->column == columnText(shown);
     if (!pictureShown && m_bitmap.status != CaptionBitmap::Status::Unreadable) {
         m_bitmap = CaptionBitmap();
         m_bitmapText.reset();
@@ -262,7 +268,7 @@ CaptionComposer::Result CaptionComposer::composePicture(const TCaptions& surtitl
         dst.setTop(dst.bottom() + 1 - visible);
 
     // The picture keeps its top-left corner in dst: cropped, never scaled, black where it is short.
-    m_display.fill(dst, Colour::Black);
+    m_display.fill(dst, Colour::Black, Canvas::FillColour::Fixed);
     if (bitmap.status == CaptionBitmap::Status::Loaded)
         m_display.draw(dst.topLeft(), bitmap.image, dst);
     if (alpha != 0) {

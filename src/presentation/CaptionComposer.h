@@ -50,10 +50,13 @@ public:
     Result ShowSurtitlesOnCanvas(TCaptions surtitle, QRect dst, const TextStyle& style, int alpha, int brightness,
                                  const CompositionSettings& settings);
 
+    // Whether the caption would be drawn as plain text (not as formatted text or a picture).
+    bool drawsPlainText(const TCaptions& surtitle);
+
     // Gives back what composing keeps for the next composition of the same caption (the decoded
     // picture, the roll-up's composition bitmap) but what the caption shown will need when it fades
-    // out: an effect that has ended composes no more.
-    void releaseBuffers(const TCaptions& shown);
+    // out (its picture, unless keepShownPicture is false): an effect that has ended composes no more.
+    void releaseBuffers(const TCaptions& shown, bool keepShownPicture = true);
 
     // Why the last picture newly decoded was refused, once: a fade composing it again says nothing.
     std::optional<QString> takePictureRefusal() { return std::exchange(m_pictureRefusal, std::nullopt); }

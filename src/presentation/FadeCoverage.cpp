@@ -4,6 +4,9 @@
 #include <array>
 #include <cstring>
 #include <span>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -36,6 +39,12 @@ struct StepColours {
             }
             scaled[c] = value;
         }
+        for (const FadeCoverage::Scale scale : scales) {
+            if (factorCount < factors.size())
+                factors[factorCount] =
+                    quint32(std::clamp(scale == FadeCoverage::Scale::Fade ? 255 - alpha : brightness, 0, 255));
+            ++factorCount;
+        }
         for (quint32 a = 0; a < 256; ++a)
             fontLevels[a] = scaledPixel(mixed(font, background, a));
         for (std::size_t i = 0; i < palette.size(); ++i)
@@ -49,7 +58,53 @@ struct StepColours {
     std::array<quint32, 256> scaled{};
     std::array<QRgb, 256> fontLevels{};
     std::array<QRgb, 256> whole{};
+    std::array<quint32, 4> factors{}; // the passes' factors in their order, when they are no more than four
+    std::size_t factorCount = 0;
 };
+
+// c × f div 255, truncated, for c × f up to 255 × 255.
+quint32 div255(quint32 product) {
+    return (product + 1 + (product >> 8)) >> 8;
+}
+
+// Writes count pixels of a picture scaled as the step's passes scale each colour byte, the alpha of
+// each kept: what scaledPixel gives, sixteen bytes at a time. A picture's every pixel changes at every
+// step of its fade, so this is most of the step.
+void scalePicture(const QRgb* from, QRgb* to, int count, std::span<const quint32> factors) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    for (; x + 4 <= count; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        __m128i low = _mm_unpacklo_epi8(pixels, zero);
+        __m128i high = _mm_unpackhi_epi8(pixels, zero);
+        for (const quint32 factor : factors) {
+            const __m128i f = _mm_set1_epi16(short(factor));
+            const __m128i lowProduct = _mm_mullo_epi16(low, f);
+            const __m128i highProduct = _mm_mullo_epi16(high, f);
+            low = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lowProduct, one), _mm_srli_epi16(lowProduct, 8)), 8);
+            high = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(highProduct, one), _mm_srli_epi16(highProduct, 8)), 8);
+        }
+        const __m128i scaled = _mm_packus_epi16(low, high);
+        const __m128i kept = _mm_or_si128(_mm_andnot_si128(alpha, scaled), _mm_and_si128(alpha, pixels));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), kept);
+    }
+#endif
+    for (; x < count; ++x) {
+        const QRgb pixel = from[x];
+        quint32 red = quint32(qRed(pixel));
+        quint32 green = quint32(qGreen(pixel));
+        quint32 blue = quint32(qBlue(pixel));
+        for (const quint32 factor : factors) {
+            red = div255(red * factor);
+            green = div255(green * factor);
+            blue = div255(blue * factor);
+        }
+        to[x] = (pixel & 0xFF000000) | red << 16 | green << 8 | blue;
+    }
+}
 
 } // namespace
 
@@ -91,6 +146,15 @@ void FadeCoverage::apply(QImage& target, QRgb font, QRgb background, int alpha, 
                 }
             }
             const uchar c = colour[x];
+            if (c == PictureColour && step.factorCount <= step.factors.size()) {
+                int run = 1;
+                while (x + run < clipped.width() && colour[x + run] == PictureColour)
+                    ++run;
+                scalePicture(pictureRow + pictureLeft + x, row + x, run,
+                             std::span<const quint32>(step.factors.data(), step.factorCount));
+                x += run - 1;
+                continue;
+            }
             if (c == FontColour)
                 row[x] = step.fontLevels[level[x]];
             else if (c == PictureColour)
@@ -120,27 +184,60 @@ void FadeCoverage::crop(const QRect& part) {
 
 void FadeCoverage::keepChanging(Constancy constancy, QRgb font, QRgb background) {
     const bool fades = std::find(scales.begin(), scales.end(), Scale::Fade) != scales.end();
+    // Background (level 0 in the font's colour index) stays as it is when the background does, and
+    // through the fade's scaling only while it is black.
+    const bool backgroundKept = constancy.background && (!fades || (background & 0xFFFFFF) == 0);
+    const auto changes = [&](int x, int y) {
+        const std::size_t i = std::size_t(y) * std::size_t(area.width()) + std::size_t(x);
+        const uchar a = levels[i];
+        const bool inFont = colours[i] == FontColour;
+        const bool kept = (a == 255 || constancy.background) && (a == 0 || !inFont || constancy.font);
+        if (kept && !fades)
+            return false;
+        // A pixel that stays black before the fade's scaling stays black after it.
+        return !kept ||
+               (mixed(colourAt(colours[i], area.left() + x, area.top() + y, font), background, a) & 0xFFFFFF) != 0;
+    };
+    // Eight pixels of kept background at once: most of a caption on black is.
+    const auto eightKept = [&](int x, int y) {
+        if (!backgroundKept)
+            return false;
+        const std::size_t i = std::size_t(y) * std::size_t(area.width()) + std::size_t(x);
+        quint64 eightLevels;
+        quint64 eightColours;
+        std::memcpy(&eightLevels, levels.data() + i, sizeof eightLevels);
+        std::memcpy(&eightColours, colours.data() + i, sizeof eightColours);
+        return (eightLevels | eightColours) == 0;
+    };
+    // Each row changes from its first changing pixel to its last, found from either end.
     changing = QRect();
+    const int width = area.width();
     for (int y = 0; y < area.height(); ++y) {
         int left = -1;
-        int right = -1;
-        for (int x = 0; x < area.width(); ++x) {
-            const std::size_t i = std::size_t(y) * std::size_t(area.width()) + std::size_t(x);
-            const uchar a = levels[i];
-            const bool inFont = colours[i] == FontColour;
-            const bool kept = (a == 255 || constancy.background) && (a == 0 || !inFont || constancy.font);
-            if (kept && !fades)
+        for (int x = 0; x < width; ++x) {
+            if (x + 8 <= width && eightKept(x, y)) {
+                x += 7;
                 continue;
-            // A pixel that stays black before the fade's scaling stays black after it.
-            if (kept &&
-                (mixed(colourAt(colours[i], area.left() + x, area.top() + y, font), background, a) & 0xFFFFFF) == 0)
-                continue;
-            if (left < 0)
+            }
+            if (changes(x, y)) {
                 left = x;
-            right = x;
+                break;
+            }
         }
-        if (left >= 0)
-            changing |= QRect(area.left() + left, area.top() + y, right - left + 1, 1);
+        if (left < 0)
+            continue;
+        int right = left;
+        for (int x = width - 1; x > left; --x) {
+            if (x - 8 >= left && eightKept(x - 7, y)) {
+                x -= 7;
+                continue;
+            }
+            if (changes(x, y)) {
+                right = x;
+                break;
+            }
+        }
+        changing |= QRect(area.left() + left, area.top() + y, right - left + 1, 1);
     }
     crop(changing.isEmpty() ? QRect(area.topLeft(), QSize(0, 0)) : changing);
 }
@@ -172,6 +269,10 @@ void CoverageRecorder::grow(const QRect& part) {
 int CoverageRecorder::colourIndex(QRgb colour) {
     if (colour == m_font)
         return FadeCoverage::FontColour;
+    return paletteIndex(colour);
+}
+
+int CoverageRecorder::paletteIndex(QRgb colour) {
     const auto found = std::find(m_palette.begin(), m_palette.end(), colour);
     if (found != m_palette.end())
         return int(found - m_palette.begin()) + 1;
@@ -187,12 +288,14 @@ bool CoverageRecorder::drawable(const QRect& area) {
     return !m_spoiled;
 }
 
-void CoverageRecorder::fill(const QRect& area, QRgb colour) {
+void CoverageRecorder::fill(const QRect& area, QRgb colour, bool fixed) {
     if (m_spoiled || area.isEmpty() || !drawable(area))
         return;
     colour |= 0xFF000000;
-    const uchar level = colour == m_background ? 0 : 255;
-    const int found = colour == m_background ? FadeCoverage::FontColour : colourIndex(colour);
+    const bool background = !fixed && colour == m_background;
+    const uchar level = background ? 0 : 255;
+    const int found = background ? FadeCoverage::FontColour : fixed ? paletteIndex(colour) : colourIndex(colour);
+    m_toldByValue = m_toldByValue || background || found == FadeCoverage::FontColour;
     if (found < 0) {
         m_spoiled = true;
         return;
@@ -215,6 +318,7 @@ void CoverageRecorder::stamp(const QImage& glyphs, const QRect& drawn, QRgb colo
         m_spoiled = true;
         return;
     }
+    m_toldByValue = true; // glyphs' edges blend with the background, and may be in the font colour
     const uchar kept = uchar(found);
     if (inside)
         grow(drawn);
@@ -243,14 +347,19 @@ void CoverageRecorder::stamp(const QImage& glyphs, const QRect& drawn, QRgb colo
     }
 }
 
-void CoverageRecorder::pixels(const QImage& image, const QRect& drawn) {
+void CoverageRecorder::pixels(const QImage& image, const QRect& drawn, const QImage& source, QPoint topLeft) {
     if (m_spoiled || drawn.isEmpty() || !drawable(drawn))
         return;
     if (!m_picture.isNull()) {
         m_spoiled = true;
         return;
     }
-    m_picture = image.copy(drawn);
+    // A picture drawn whole in the format of the image it was drawn on holds the pixels drawn: it is
+    // kept as it is, shared, not copied.
+    if (drawn.translated(-topLeft) == source.rect() && source.format() == image.format())
+        m_picture = source;
+    else
+        m_picture = image.copy(drawn);
     m_pictureArea = drawn;
     grow(drawn);
     for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
@@ -272,7 +381,7 @@ void CoverageRecorder::scale(const QRect& area, int factor) {
         m_spoiled = true;
 }
 
-std::optional<FadeCoverage> CoverageRecorder::finish(const QRect& touched) const {
+std::optional<FadeCoverage> CoverageRecorder::finish(const QRect& touched) {
     const QRect area = touched.intersected(m_area);
     if (m_spoiled || area.isEmpty())
         return std::nullopt;
@@ -284,6 +393,18 @@ std::optional<FadeCoverage> CoverageRecorder::finish(const QRect& touched) const
     }
     coverage.area = area;
     coverage.changing = area;
+    coverage.palette = m_palette;
+    coverage.picture = m_picture;
+    coverage.pictureArea = m_pictureArea;
+    if (m_bounds == area) {
+        // A formatted caption or a picture fills all it touches first: what was recorded is the
+        // coverage as it stands, handed over rather than copied (a 4K view is megabytes of it).
+        coverage.levels = std::move(m_levels);
+        coverage.colours = std::move(m_colours);
+        m_bounds = QRect();
+        m_spoiled = true; // what was recorded is given away
+        return coverage;
+    }
     coverage.levels.assign(std::size_t(area.width()) * std::size_t(area.height()), 0);
     coverage.colours.assign(coverage.levels.size(), FadeCoverage::FontColour);
     const QRect drawn = m_bounds.intersected(area);
@@ -293,8 +414,5 @@ std::optional<FadeCoverage> CoverageRecorder::finish(const QRect& touched) const
         std::copy_n(m_levels.begin() + from, drawn.width(), coverage.levels.begin() + to);
         std::copy_n(m_colours.begin() + from, drawn.width(), coverage.colours.begin() + to);
     }
-    coverage.palette = m_palette;
-    coverage.picture = m_picture;
-    coverage.pictureArea = m_pictureArea;
     return coverage;
 }

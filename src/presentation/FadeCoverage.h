@@ -62,22 +62,30 @@ public:
     bool spoiled() const { return m_spoiled; }
     void spoil() { m_spoiled = true; }
 
-    // A fill of area (clipped to the image) in colour.
-    void fill(const QRect& area, QRgb colour);
+    // A fill of area (clipped to the image) in colour: the background or the font colour where it is
+    // of theirs, unless fixed.
+    void fill(const QRect& area, QRgb colour, bool fixed = false);
     // A glyph stamp blended in colour over drawn: coverage levels, one byte a pixel, whose top-left
     // pixel is drawn's.
     void stamp(const QImage& glyphs, const QRect& drawn, QRgb colour);
-    // Pixels copied into drawn of image (once: a second picture spoils the recording).
-    void pixels(const QImage& image, const QRect& drawn);
+    // Pixels drawn into drawn of image, from source placed with its top-left pixel at topLeft (once:
+    // a second picture spoils the recording).
+    void pixels(const QImage& image, const QRect& drawn, const QImage& source, QPoint topLeft);
     // Every colour byte of area scaled by factor.
     void scale(const QRect& area, int factor);
 
-    // The coverage of what was drawn inside touched (the composition's bounds), or nothing when spoiled.
-    std::optional<FadeCoverage> finish(const QRect& touched) const;
+    // Whether any pixel was told as the background's or the font colour's by its value: only then
+    // can a colour of its own that equalled one of theirs at this step pass for it.
+    bool toldByValue() const { return m_toldByValue; }
+
+    // The coverage of what was drawn inside touched (the composition's bounds), or nothing when
+    // spoiled. Once: what was recorded may be handed over whole.
+    std::optional<FadeCoverage> finish(const QRect& touched);
 
 private:
     bool drawable(const QRect& area);
-    int colourIndex(QRgb colour); // -1 when the palette is full
+    int colourIndex(QRgb colour);  // -1 when the palette is full
+    int paletteIndex(QRgb colour); // the same, never the font colour
     void grow(const QRect& part);
     qsizetype index(int x, int y) const {
         return qsizetype(y - m_bounds.top()) * m_bounds.width() + (x - m_bounds.left());
@@ -96,4 +104,5 @@ private:
     QRect m_pictureArea;
     std::vector<std::pair<QRect, FadeCoverage::Scale>> m_scales;
     bool m_spoiled = false;
+    bool m_toldByValue = false;
 };

@@ -42,6 +42,28 @@ void blackWhereColourless(TCaptions& caption) {
         caption.BackColour = u"0"_s;
 }
 
+// Whether two captions are equal, told at once where their texts are copies of one another's, as a
+// fading caption's are of the kept one's: a picture's text is millions of characters, compared at
+// every step.
+bool sameText(const QString& a, const QString& b) {
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+bool sameCaption(const TCaptions& a, const TCaptions& b) {
+    for (int column = 0; column < CaptionColumnCount; ++column) {
+        const TCaption& x = a.Caption[std::size_t(column)];
+        const TCaption& y = b.Caption[std::size_t(column)];
+        if (!sameText(x.Text, y.Text) || !sameText(x.Language, y.Language))
+            return false;
+    }
+    return a.LanguageIndex == b.LanguageIndex && sameText(a.FontName, b.FontName) && sameText(a.Size, b.Size) &&
+           sameText(a.Effect.InEffect, b.Effect.InEffect) && sameText(a.Effect.OutEffect, b.Effect.OutEffect) &&
+           sameText(a.Effect.Speed, b.Effect.Speed) && sameText(a.Act, b.Act) && sameText(a.Cue, b.Cue) &&
+           sameText(a.Scene, b.Scene) && sameText(a.Colour, b.Colour) && sameText(a.BackColour, b.BackColour) &&
+           sameText(a.Comment, b.Comment) && sameText(a.Justification, b.Justification) &&
+           sameText(a.VertJust, b.VertJust) && sameText(a.Brightness, b.Brightness);
+}
+
 } // namespace
 
 Presenter::Presenter(PresentationHost& host, Redraw redraw)
@@ -98,9 +120,13 @@ void Presenter::holdFor(AnimationState state) {
 }
 
 void Presenter::releaseEffectBuffers() {
-    m_keptFade.reset();
+    // The caption a fade brought in keeps its record for its fade out, the next effect's first half,
+    // which then needs no decoded picture.
+    if (m_keptFade && (m_keptFade->generation != m_keptFadeGeneration ||
+                       !sameCaption(m_keptFade->caption, m_shown.caption) || !m_keptFade->coverage))
+        m_keptFade.reset();
     m_fadingOut.picture = QImage();
-    m_composer.releaseBuffers(m_shown.caption);
+    m_composer.releaseBuffers(m_shown.caption, !m_keptFade);
 }
 
 void Presenter::redrawShown() {
@@ -193,31 +219,48 @@ CaptionComposer::Result Presenter::composeInView(const TCaptions& caption, int a
     return compose(caption, upperLeft(), alpha, brightness, settings);
 }
 
-const FadeCoverage* Presenter::keptCoverage(const CompositionSettings& composition, int brightness) const {
-    if (keptFadeStale() || !m_keptFade->coverage || m_redraw == Redraw::Whole ||
-        m_host.imagePosition() != QPoint(0, 0) || m_keptFade->composition != composition ||
-        m_keptFade->brightness != brightness)
+bool Presenter::keptFadeStale(const FadingCaption& fading, const CompositionSettings& composition,
+                              int brightness) const {
+    return !m_keptFade || m_keptFade->generation != m_keptFadeGeneration || m_keptFade->brightness != brightness ||
+           m_keptFade->fontColour != fading.fontColour || m_keptFade->backColour != fading.backColour ||
+           m_keptFade->composition != composition || !sameCaption(m_keptFade->caption, fading.caption);
+}
+
+const FadeCoverage* Presenter::keptCoverage(const FadingCaption& fading, const CompositionSettings& composition,
+                                            int brightness) const {
+    if (keptFadeStale(fading, composition, brightness) || !m_keptFade->coverage || m_redraw == Redraw::Whole ||
+        m_host.imagePosition() != QPoint(0, 0))
         return nullptr;
     return &*m_keptFade->coverage;
 }
 
-bool Presenter::recordingFade() const {
-    return keptFadeStale() || (m_keptFade->recording && !m_keptFade->coverage);
+bool Presenter::recordingFade(const FadingCaption& fading, const CompositionSettings& composition,
+                              int brightness) const {
+    return keptFadeStale(fading, composition, brightness) || (m_keptFade->recording && !m_keptFade->coverage);
 }
 
 void Presenter::composeAndRecord(const FadingCaption& fading, int alpha, int brightness,
                                  const PresentationSettings& settings) {
-    if (keptFadeStale()) {
-        // The first step only finds out what the caption is: plain text is drawn from its glyph
-        // stamps about as fast as from a record, which would cost more to make than it saves.
-        m_keptFade =
-            KeptFade{m_keptFadeGeneration, compositionSettings(settings), brightness, std::nullopt, std::nullopt, true};
-        m_keptFade->recording = !composeInView(fading.caption, alpha, brightness, settings).plainText;
-        return;
+    const CompositionSettings composition = compositionSettings(settings);
+    if (keptFadeStale(fading, composition, brightness)) {
+        KeptFade fresh;
+        fresh.generation = m_keptFadeGeneration;
+        fresh.caption = fading.caption;
+        fresh.fontColour = fading.fontColour;
+        fresh.backColour = fading.backColour;
+        fresh.composition = composition;
+        fresh.brightness = brightness;
+        m_keptFade = std::move(fresh);
+        // Plain text is drawn from its glyph stamps about as fast as from a record, which would cost
+        // more to make than it saves.
+        if (m_composer.drawsPlainText(fading.caption)) {
+            m_keptFade->recording = false;
+            composeInView(fading.caption, alpha, brightness, settings);
+            return;
+        }
     }
     KeptFade& kept = *m_keptFade;
-    if (m_redraw == Redraw::Whole || m_host.imagePosition() != QPoint(0, 0) || !m_viewFill ||
-        kept.composition != compositionSettings(settings) || kept.brightness != brightness) {
+    if (m_redraw == Redraw::Whole || m_host.imagePosition() != QPoint(0, 0) || !m_viewFill) {
         kept.recording = false;
         composeInView(fading.caption, alpha, brightness, settings);
         return;
@@ -231,15 +274,24 @@ void Presenter::composeAndRecord(const FadingCaption& fading, int alpha, int bri
     composeInView(fading.caption, alpha, brightness, settings);
     m_display.setRecorder(nullptr);
     std::optional<FadeCoverage> recorded = recorder.finish(m_viewDrawn);
+    const FadeCoverage::Constancy constancy{m_host.transparentMode() || fading.fontColour == Colour::Black,
+                                            fading.backColour == Colour::Black};
+    // Two recordings tell a colour that changes from a fixed one only where it changed between them.
+    const bool toldApart =
+        (constancy.font || font != kept.firstFont) && (constancy.background || background != kept.firstBackground);
     if (!recorded) {
         kept.recording = false;
-    } else if (!kept.first) {
+    } else if (!kept.first && !recorder.toldByValue()) {
+        // Nothing was told by its colour (a picture on its surround): one recording says it all.
+        recorded->keepChanging(constancy, font, background);
+        kept.coverage = std::move(recorded);
+    } else if (!kept.first || (*kept.first == *recorded && !toldApart)) {
         kept.first = std::move(recorded);
+        kept.firstFont = font;
+        kept.firstBackground = background;
     } else if (*kept.first != *recorded) {
         kept.recording = false;
     } else {
-        const FadeCoverage::Constancy constancy{m_host.transparentMode() || fading.fontColour == Colour::Black,
-                                                fading.backColour == Colour::Black};
         recorded->keepChanging(constancy, font, background);
         kept.coverage = std::move(recorded);
     }
@@ -446,7 +498,9 @@ void Presenter::setUpEffect(EntryEffect entry, const PresentationSettings& setti
 }
 
 void Presenter::startEffect(AnimationState state, int speed) {
-    ++m_keptFadeGeneration;
+    // A scroll moves and redraws the view; a fade's kept caption stays good for the same caption.
+    if (state != State::FadeIn && state != State::FadeOut)
+        ++m_keptFadeGeneration;
     EffectState = state;
     EffectSpeed = speed;
     EffectStep = FullProgress;
@@ -576,7 +630,7 @@ void Presenter::fadeStep() {
     m_host.setWindowAlpha(alpha);
     const CompositionSettings composition = compositionSettings(settings);
     const int brightness = captionBrightness(fading.caption);
-    if (const FadeCoverage* coverage = fading.picture ? nullptr : keptCoverage(composition, brightness)) {
+    if (const FadeCoverage* coverage = fading.picture ? nullptr : keptCoverage(fading, composition, brightness)) {
         // The caption as its first steps drew it, in this step's colours: what composing it would draw.
         fillForFade(background, DrawnArea::Overwritten);
         m_font = CaptionDisplayFont(fading.caption, m_font, composition);
@@ -595,7 +649,7 @@ void Presenter::fadeStep() {
         if (!transparent)
             BlendPixelsToBlack(m_display.image(), area, towardBlack);
         m_viewDrawn = area;
-    } else if (recordingFade()) {
+    } else if (recordingFade(fading, composition, brightness)) {
         composeAndRecord(fading, alpha, brightness, settings);
     } else {
         composeInView(fading.caption, alpha, brightness, settings);
@@ -607,11 +661,9 @@ void Presenter::fadeStep() {
 }
 
 void Presenter::finishFade() {
-    m_keptFade.reset(); // what the next half draws is another caption
     m_fadingOut.picture = QImage();
     if (EffectState == State::FadeOut) {
         EffectState = State::FadeIn; // the caption that waited for the fade out now fades in
-        ++m_keptFadeGeneration;
     } else {
         m_pace.EffectRunning = false;
         EffectState = State::Idle;

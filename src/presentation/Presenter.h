@@ -151,8 +151,9 @@ private:
         ColourValue backColour;
         const QImage* picture; // null: the caption is drawn from its record
     };
-    const FadeCoverage* keptCoverage(const CompositionSettings& composition, int brightness) const;
-    bool recordingFade() const;
+    const FadeCoverage* keptCoverage(const FadingCaption& fading, const CompositionSettings& composition,
+                                     int brightness) const;
+    bool recordingFade(const FadingCaption& fading, const CompositionSettings& composition, int brightness) const;
     void composeAndRecord(const FadingCaption& fading, int alpha, int brightness, const PresentationSettings& settings);
     void advance(int floor);
     int fadeLevel() const;
@@ -201,23 +202,29 @@ private:
     mutable bool m_viewOwed = false;
     QRect m_stepArea; // what the last fade step filled and drew
 
-    // The fading caption as its second and third steps drew it, which the fade's later steps write again in
-    // their colours instead of composing it anew. Two steps recorded alike tell the font and
-    // background colours, which change from step to step, from fixed colours that may equal them at
-    // one step. Kept for one half of a fade, as long as the display and the settings it was composed
-    // with stay as they were.
+    // The fading caption as its first steps drew it, which the fade's later steps write again in
+    // their colours instead of composing it anew. Two steps recorded alike in different colours tell
+    // the font and background colours, which change from step to step, from fixed colours that may
+    // equal them at one step. Kept for as long as the same caption fades in the same colours, with
+    // the settings and brightness it was composed with, on a display unchanged meanwhile: a caption's
+    // fade out draws what its fade in recorded.
     struct KeptFade {
         int generation = 0; // m_keptFadeGeneration when it was recorded
+        TCaptions caption;
+        ColourValue fontColour = 0;
+        ColourValue backColour = 0;
         CompositionSettings composition;
         int brightness = 255;
-        std::optional<FadeCoverage> first;    // as the first step recorded drew it
+        std::optional<FadeCoverage> first; // as the first step recorded drew it
+        QRgb firstFont = 0;                // the colours that step drew in
+        QRgb firstBackground = 0;
         std::optional<FadeCoverage> coverage; // as both steps recorded drew it alike
         bool recording = true;                // false: it cannot be kept
     };
     std::optional<KeptFade> m_keptFade;
-    // Moves on at each half of a fade begun and at whatever else makes a kept fade stale.
+    // Moves on at whatever makes a kept fade stale: a scroll, a resize, drawing on the display.
     int m_keptFadeGeneration = 0;
-    bool keptFadeStale() const { return !m_keptFade || m_keptFade->generation != m_keptFadeGeneration; }
+    bool keptFadeStale(const FadingCaption& fading, const CompositionSettings& composition, int brightness) const;
 
     AnimationState EffectState = AnimationState::Idle;
     int EffectStep = 0;

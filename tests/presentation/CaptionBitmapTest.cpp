@@ -22,12 +22,28 @@ TEST(CaptionBitmapTest, DecodesAPicture) {
     QImage picture(3, 2, QImage::Format_RGB32);
     picture.fill(qRgb(10, 20, 30));
     picture.setPixel(2, 1, qRgb(200, 0, 0));
-    QString text = captionText(bmpBytes(picture));
-    text.insert(20, QStringLiteral("\r\n !")); // strangers in the Base64 text are skipped
-    const CaptionBitmap bitmap = DecodeCaptionBitmap(text);
-    ASSERT_EQ(bitmap.status, CaptionBitmap::Status::Loaded);
-    EXPECT_EQ(bitmap.image.size(), QSize(3, 2));
-    EXPECT_EQ(bitmap.image.pixel(2, 1), qRgb(200, 0, 0));
+    // Strangers in the Base64 text are skipped, wherever they stand and whatever they are: line
+    // breaks, "=", letters outside ASCII, a character whose low byte is in the alphabet.
+    const struct {
+        qsizetype at;
+        QString inserted;
+    } cases[] = {{20, QStringLiteral("\r\n !")},
+                 {8, QStringLiteral("=")},
+                 {9, QStringLiteral("==\u00E9")},
+                 {21, QStringLiteral("\u0141\u0142")},
+                 {-1, QStringLiteral("\r\n==")}};
+    for (const auto& c : cases) {
+        QString text = captionText(bmpBytes(picture));
+        if (c.at == -1)
+            text.append(c.inserted);
+        else
+            text.insert(c.at, c.inserted);
+        const CaptionBitmap bitmap = DecodeCaptionBitmap(text);
+        ASSERT_EQ(bitmap.status, CaptionBitmap::Status::Loaded) << c.at;
+        EXPECT_EQ(bitmap.image.size(), QSize(3, 2)) << c.at;
+        EXPECT_EQ(bitmap.image.pixel(2, 1), qRgb(200, 0, 0)) << c.at;
+        EXPECT_EQ(bitmap.image.pixel(0, 0), qRgb(10, 20, 30)) << c.at;
+    }
 }
 
 TEST(CaptionBitmapTest, BytesThatAreNoBitmapGiveAnEmptyPicture) {

@@ -116,6 +116,38 @@ TEST(CoverageRecorderTest, AGlyphEdgeOverAnotherSpoilsTheRecording) {
     EXPECT_TRUE(recorder.spoiled());
 }
 
+// A picture kept once is written at each step as drawing it again and scaling it gives, every byte
+// of every pixel (a row not a multiple of the pixels written at once included), through the fade and
+// the brightness at once or one of them.
+TEST(CoverageRecorderTest, AKeptPictureScalesAsDrawingItAgainDoes) {
+    QImage picture(37, 3, Canvas::PixelFormat);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7 + y) % 256, 255 - x * 5, x % 2 == 0 ? 255 : x * 3));
+    }
+    const QRect area(2, 1, 37, 3);
+    const auto draw = [&](Canvas& canvas, int alpha, int brightness) {
+        canvas.fill(area, Colour::Black);
+        canvas.draw(area.topLeft(), picture, area);
+        canvas.scale(area, 255 - alpha);
+        canvas.scale(area, brightness);
+    };
+    Canvas recorded(Size, Colour::Black);
+    CoverageRecorder recorder(Recorded, DisplayRgb(Colour::Yellow), DisplayRgb(Colour::Black), 55, 100);
+    recorded.setRecorder(&recorder);
+    draw(recorded, 55, 100);
+    recorded.setRecorder(nullptr);
+    const std::optional<FadeCoverage> kept = recorder.finish(area);
+    ASSERT_TRUE(kept.has_value());
+    for (const auto& [alpha, brightness] : {std::pair{0, 255}, {255, 255}, {1, 254}, {128, 31}, {200, 0}}) {
+        Canvas drawn(Size, Colour::Black);
+        draw(drawn, alpha, brightness);
+        Canvas applied(Size, Colour::Black);
+        kept->apply(applied.image(), DisplayRgb(Colour::Yellow), DisplayRgb(Colour::Black), alpha, brightness);
+        EXPECT_EQ(applied.image().copy(area), drawn.image().copy(area)) << alpha << ", " << brightness;
+    }
+}
+
 // Colours of their own (a picture, formatted text) keep their value as the font and background
 // colours change, and their glyphs' edges blend with the background of the moment; all are scaled.
 TEST(CoverageRecorderTest, FixedColoursStayAsTheFontAndBackgroundChange) {

@@ -607,6 +607,15 @@ TEST_P(PresenterRedrawTest, OptimisedStepsShowWhatWholeRedrawsShow) {
                    u"Colour=\"White\" BackColour=\"Olive\" Size=\"18\""_s),
         formatted(u"&lt;html&gt;&lt;b&gt;Bold&lt;/b&gt; &lt;font color=\"#FF0000\"&gt;red&lt;/font&gt;&lt;/html&gt;"_s,
                   u"Colour=\"Yellow\" BackColour=\"Teal\""_s),
+        // A caption's fade out draws what its fade in kept: without colours of its own it fades out
+        // as black, dimmed it keeps its brightness, a picture on black its surround.
+        formatted(u"&lt;i&gt;No colours&lt;/i&gt;"_s, u"Size=\"12\""_s),
+        [] {
+            Document dim = formatted(u"&lt;i&gt;Dim&lt;/i&gt; text"_s, u"Colour=\"Lime\" BackColour=\"Navy\""_s);
+            dim.extraEffects = u"Brightness=\"Dim\""_s;
+            return dim;
+        }(),
+        documentOf(picture, u"Fade"_s, u"BackColour=\"Black\""_s),
     };
     const RedrawMode mode = GetParam();
     FakePresentationHost optimisedHost;
