@@ -1,5 +1,7 @@
 #include "captions/Vocabularies.h"
 #include "presentation/AnimationTimer.h"
+#include "support/CaptionDocumentBuilder.h"
+#include "support/FeedBytes.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -96,11 +98,12 @@ QString columnText(Kind kind, QSize screen, QRgb colour) {
 }
 
 QByteArray captionDocument(const QString& column, QRgb colour, const QString& background, const QString& effect) {
-    const QString text = QStringLiteral("<Surtitles><Cue><Captions Stream0=\"%1\" StrName0=\"English\"/>"
-                                        "<Language Name=\"English\"/><Font Colour=\"%2\" BackColour=\"%3\" "
-                                        "Size=\"Large\"/><Effects InEffect=\"%4\" Speed=\"Medium\"/></Cue></Surtitles>")
-                             .arg(escaped(column), hexColour(colour), background, effect);
-    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return utf16le(CaptionDocumentBuilder()
+                       .english(escaped(column))
+                       .colours(hexColour(colour), background)
+                       .fontSize(QStringLiteral("Large"))
+                       .effect(effect, QStringLiteral("Medium"))
+                       .xml());
 }
 
 void send(QTcpSocket& feed, const QByteArray& document) {
@@ -249,7 +252,6 @@ int main(int argc, char** argv) {
     }
     std::this_thread::sleep_for(300ms);
     const QRect caption = captionArea(screenImage(screen));
-    screenImage(screen).save(qEnvironmentVariable("SHOT"));
     feed.readAll();
 
     const long hertz = sysconf(_SC_CLK_TCK);
