@@ -1,4 +1,5 @@
 #include "net/ConnectionAcceptor.h"
+
 #include "support/EventLoopWait.h"
 
 #include <QCoreApplication>

@@ -68,9 +68,9 @@ TEST_P(FadeCoverageTest, AppliedCoverageDrawsWhatDrawingAgainDraws) {
         ColourValue background;
         int brightness;
     };
-    for (const Colours& colours :
-         {Colours{Colour::Yellow, NavyValue, 255}, Colours{0x123456, 0xFEDCBA, 255},
-          Colours{Colour::Black, Colour::Black, 255}, Colours{0x00FF80, 0x400000, 100}, Colours{WhiteValue, RedValue, 0}}) {
+    for (const Colours& colours : {Colours{Colour::Yellow, NavyValue, 255}, Colours{0x123456, 0xFEDCBA, 255},
+                                   Colours{Colour::Black, Colour::Black, 255}, Colours{0x00FF80, 0x400000, 100},
+                                   Colours{WhiteValue, RedValue, 0}}) {
         Canvas drawn(Size, Colour::Black);
         drawCaption(drawn, c, colours.font, colours.background);
         ScalePixels(drawn.image(), coverage->area, colours.brightness);
@@ -84,16 +84,18 @@ TEST_P(FadeCoverageTest, AppliedCoverageDrawsWhatDrawingAgainDraws) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, FadeCoverageTest,
-    testing::Values(
-        TextCase{"AntiAliased", u"The night is falling\nand the river sings"_s, 14, FontQuality::Default, true},
-        TextCase{"Crisp", u"The night is falling\nand the river sings"_s, 14, FontQuality::NonAntialiased, true},
-        // Accents stacked far above their line, into the line before.
-        TextCase{"StackedAccents", u"gjpqy\n"_s + u"x"_s + QString(12, QChar(0x0301)), 14, FontQuality::Default, true},
-        // A line wider than the area fills its background beyond it.
-        TextCase{"WiderThanTheArea", u"A line far wider than the area it is kept in"_s, 20, FontQuality::Default, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, FadeCoverageTest,
+                         testing::Values(TextCase{"AntiAliased", u"The night is falling\nand the river sings"_s, 14,
+                                                  FontQuality::Default, true},
+                                         TextCase{"Crisp", u"The night is falling\nand the river sings"_s, 14,
+                                                  FontQuality::NonAntialiased, true},
+                                         // Accents stacked far above their line, into the line before.
+                                         TextCase{"StackedAccents", u"gjpqy\n"_s + u"x"_s + QString(12, QChar(0x0301)),
+                                                  14, FontQuality::Default, true},
+                                         // A line wider than the area fills its background beyond it.
+                                         TextCase{"WiderThanTheArea", u"A line far wider than the area it is kept in"_s,
+                                                  20, FontQuality::Default, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Partly covered pixels, one above the other: a glyph's edge over the background, over the font
 // colour and over another edge. Only the last is no blend of the two colours.
