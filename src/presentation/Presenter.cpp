@@ -42,28 +42,6 @@ void blackWhereColourless(TCaptions& caption) {
         caption.BackColour = u"0"_s;
 }
 
-// Whether two captions are equal, told at once where their texts are copies of one another's, as a
-// fading caption's are of the kept one's: a picture's text is millions of characters, compared at
-// every step.
-bool sameText(const QString& a, const QString& b) {
-    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
-}
-
-bool sameCaption(const TCaptions& a, const TCaptions& b) {
-    for (int column = 0; column < CaptionColumnCount; ++column) {
-        const TCaption& x = a.Caption[std::size_t(column)];
-        const TCaption& y = b.Caption[std::size_t(column)];
-        if (!sameText(x.Text, y.Text) || !sameText(x.Language, y.Language))
-            return false;
-    }
-    return a.LanguageIndex == b.LanguageIndex && sameText(a.FontName, b.FontName) && sameText(a.Size, b.Size) &&
-           sameText(a.Effect.InEffect, b.Effect.InEffect) && sameText(a.Effect.OutEffect, b.Effect.OutEffect) &&
-           sameText(a.Effect.Speed, b.Effect.Speed) && sameText(a.Act, b.Act) && sameText(a.Cue, b.Cue) &&
-           sameText(a.Scene, b.Scene) && sameText(a.Colour, b.Colour) && sameText(a.BackColour, b.BackColour) &&
-           sameText(a.Comment, b.Comment) && sameText(a.Justification, b.Justification) &&
-           sameText(a.VertJust, b.VertJust) && sameText(a.Brightness, b.Brightness);
-}
-
 } // namespace
 
 Presenter::Presenter(PresentationHost& host, Redraw redraw)
@@ -122,8 +100,8 @@ void Presenter::holdFor(AnimationState state) {
 void Presenter::releaseEffectBuffers() {
     // The caption a fade brought in keeps its record for its fade out, the next effect's first half,
     // which then needs no decoded picture.
-    if (m_keptFade && (m_keptFade->generation != m_keptFadeGeneration ||
-                       !sameCaption(m_keptFade->caption, m_shown.caption) || !m_keptFade->coverage))
+    if (m_keptFade && (m_keptFade->generation != m_keptFadeGeneration || m_keptFade->caption != m_shown.caption ||
+                       !m_keptFade->coverage))
         m_keptFade.reset();
     m_fadingOut.picture = QImage();
     m_composer.releaseBuffers(m_shown.caption, !m_keptFade);
@@ -221,9 +199,11 @@ CaptionComposer::Result Presenter::composeInView(const TCaptions& caption, int a
 
 bool Presenter::keptFadeStale(const FadingCaption& fading, const CompositionSettings& composition,
                               int brightness) const {
+    // The kept caption shares its texts with the fading one, so comparing them, a picture's millions
+    // of characters included, takes no time at each step.
     return !m_keptFade || m_keptFade->generation != m_keptFadeGeneration || m_keptFade->brightness != brightness ||
            m_keptFade->fontColour != fading.fontColour || m_keptFade->backColour != fading.backColour ||
-           m_keptFade->composition != composition || !sameCaption(m_keptFade->caption, fading.caption);
+           m_keptFade->composition != composition || m_keptFade->caption != fading.caption;
 }
 
 const FadeCoverage* Presenter::keptCoverage(const FadingCaption& fading, const CompositionSettings& composition,
