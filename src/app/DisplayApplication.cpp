@@ -194,18 +194,30 @@ void DisplayApplication::showSetupDialog() {
 }
 
 void DisplayApplication::connectListeners() {
-    const auto present = [this](const QString& document) {
-        if (m_window->presenter().enqueue(document) == CaptionQueue::Overflow::Started)
-            logEvent(LogCategory::Warning,
-                     u"the caption queue is full (%1 documents or %2 MiB waiting): the oldest "
-                     u"waiting captions give way to new ones until it empties"_s.arg(CaptionQueue::MaxDocuments)
-                         .arg(CaptionQueue::MaxBytes >> 20));
-        m_window->presenter().ShowSurtitle();
+    // Documents keep the order they arrived in, from either port, parsed ahead or not.
+    const auto receive = [this](const QString& document) {
+        if (m_parsing.parsesAhead(document))
+            m_parsing.parse(document);
+        else
+            present(document);
     };
-    connect(&m_feed, &FeedListener::documentReceived, this, present);
-    connect(&m_control, &ControlListener::documentReceived, this, present);
-    connect(&m_feed, &FeedListener::connectionsChanged, this, [this] { m_window->presenter().clearQueue(); });
+    connect(&m_feed, &FeedListener::documentReceived, this, receive);
+    connect(&m_control, &ControlListener::documentReceived, this, receive);
+    connect(&m_parsing, &CaptionParsingThread::parsed, this, &DisplayApplication::present);
+    connect(&m_feed, &FeedListener::connectionsChanged, this, [this] {
+        m_parsing.clear();
+        m_window->presenter().clearQueue();
+    });
     connect(&m_control, &ControlListener::failureReported, this, &DisplayApplication::showWarning);
+}
+
+void DisplayApplication::present(QueuedDocument document) {
+    if (m_window->presenter().enqueue(std::move(document)) == CaptionQueue::Overflow::Started)
+        logEvent(LogCategory::Warning,
+                 u"the caption queue is full (%1 documents or %2 MiB waiting): the oldest "
+                 u"waiting captions give way to new ones until it empties"_s.arg(CaptionQueue::MaxDocuments)
+                     .arg(CaptionQueue::MaxBytes >> 20));
+    m_window->presenter().ShowSurtitle();
 }
 
 void DisplayApplication::clearBadSettings() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptionParsingThread.h"
 #include "CommandLine.h"
 #include "CommandLineSettings.h"
 #include "ControlAnswers.h"
@@ -105,6 +106,7 @@ private:
     void reportFatal(const QString& message);
     void showWarning(const QString& message);
     void connectListeners();
+    void present(QueuedDocument document);
     void connectMenu();
     void connectEventLog();
     void logEvent(LogCategory category, const QString& text);
@@ -125,6 +127,7 @@ private:
     FeedListener m_feed;
     ControlAnswers m_controlAnswers{m_settings};
     ControlListener m_control{m_controlAnswers};
+    CaptionParsingThread m_parsing; // parses the documents the listeners receive, when they are long
     LivePresentationInputs m_presentationInputs{m_settings, m_control};
     std::unique_ptr<ShownCaptionStore> m_shownCaptions; // outlives the presenter that tells it
     std::unique_ptr<PresentationWindow> m_window;

@@ -62,7 +62,10 @@ std::optional<int> columnIndex(const char* name, const char* prefixInName, std::
     return index;
 }
 
-void readCaptions(pugi::xml_node element, TCaptions& caption) {
+using Setting = ParsedCaptionDocument::Setting;
+using Settings = std::vector<Setting>;
+
+void parseCaptions(pugi::xml_node element, Settings& settings) {
     static const std::size_t StreamLength = std::strlen(Format::StreamPrefix);
     static const std::size_t StrNameLength = std::strlen(Format::StrNamePrefix);
     for (const pugi::xml_attribute attribute : element.attributes()) {
@@ -79,51 +82,51 @@ void readCaptions(pugi::xml_node element, TCaptions& caption) {
             continue;
         const QString value = StoredStringToMemoString(attributeText(attribute));
         if (stream)
-            caption.Caption[*column].Text = value;
+            settings.push_back({Setting::Kind::ColumnText, *column, value});
         else
-            caption.Caption[*column].Language = AnsiCodePage::roundTrip(value);
+            settings.push_back({Setting::Kind::ColumnLanguage, *column, AnsiCodePage::roundTrip(value)});
     }
+}
+
+int tableRow(const CaptionAttributes::Attribute& attribute) {
+    return int(&attribute - CaptionAttributes::Table.data());
 }
 
 // The attributes of a child element that the table places there; OverallBrightness, on the effects,
 // belongs to the document's state rather than to the caption.
-void readAttributes(pugi::xml_node element, CaptionAttributes::Element where, TCaptions& caption,
-                    QString& overallBrightness) {
+void parseAttributes(pugi::xml_node element, CaptionAttributes::Element where, Settings& settings) {
     for (const pugi::xml_attribute attribute : element.attributes()) {
         if (where == CaptionAttributes::Element::Effects && named(attribute, Format::OverallBrightnessAttribute)) {
-            overallBrightness = attributeText(attribute);
+            settings.push_back({Setting::Kind::OverallBrightness, 0, attributeText(attribute)});
             continue;
         }
         for (const CaptionAttributes::Attribute& row : CaptionAttributes::Table) {
             if (row.element == where && named(attribute, row.name)) {
                 const QString text = attributeText(attribute);
-                CaptionAttributes::fieldOf(caption, row) = row.eightBit ? AnsiCodePage::roundTrip(text) : text;
+                settings.push_back(
+                    {Setting::Kind::Field, tableRow(row), row.eightBit ? AnsiCodePage::roundTrip(text) : text});
                 break;
             }
         }
     }
 }
 
-void readCaptionElement(pugi::xml_node captionElement, CaptionDocumentState& state, QString& languageName) {
-    state.previous = std::move(state.current);
-    state.current = defaultCaption(state.previous);
-    state.overallBrightness = u"100"_s;
-    TCaptions& caption = state.current;
-
+Settings parseCaptionElement(pugi::xml_node captionElement) {
+    Settings settings;
     for (const pugi::xml_node element : captionElement.children()) {
         if (element.type() != pugi::node_element)
             continue;
         if (named(element, Format::LanguageElement)) {
             for (const pugi::xml_attribute attribute : element.attributes()) {
                 if (named(attribute, Format::LanguageNameAttribute))
-                    languageName = attributeText(attribute);
+                    settings.push_back({Setting::Kind::LanguageName, 0, attributeText(attribute)});
             }
         } else if (named(element, Format::CaptionsElement)) {
-            readCaptions(element, caption);
+            parseCaptions(element, settings);
         } else {
             for (const CaptionAttributes::Element where : CaptionAttributes::ChildElements) {
                 if (named(element, CaptionAttributes::elementName(where)))
-                    readAttributes(element, where, caption, state.overallBrightness);
+                    parseAttributes(element, where, settings);
             }
         }
     }
@@ -131,7 +134,35 @@ void readCaptionElement(pugi::xml_node captionElement, CaptionDocumentState& sta
     // The caption element's own attributes, each present or empty.
     for (const CaptionAttributes::Attribute& attribute : CaptionAttributes::Table) {
         if (attribute.element == CaptionAttributes::Element::Caption)
-            CaptionAttributes::fieldOf(caption, attribute) = attributeText(captionElement, attribute.name);
+            settings.push_back(
+                {Setting::Kind::Field, tableRow(attribute), attributeText(captionElement, attribute.name)});
+    }
+    return settings;
+}
+
+void readCaptionElement(const Settings& settings, CaptionDocumentState& state, QString& languageName) {
+    state.previous = std::move(state.current);
+    state.current = defaultCaption(state.previous);
+    state.overallBrightness = u"100"_s;
+    TCaptions& caption = state.current;
+    for (const Setting& setting : settings) {
+        switch (setting.kind) {
+        case Setting::Kind::Field:
+            CaptionAttributes::fieldOf(caption, CaptionAttributes::Table[std::size_t(setting.index)]) = setting.value;
+            break;
+        case Setting::Kind::ColumnText:
+            caption.Caption[std::size_t(setting.index)].Text = setting.value;
+            break;
+        case Setting::Kind::ColumnLanguage:
+            caption.Caption[std::size_t(setting.index)].Language = setting.value;
+            break;
+        case Setting::Kind::OverallBrightness:
+            state.overallBrightness = setting.value;
+            break;
+        case Setting::Kind::LanguageName:
+            languageName = setting.value;
+            break;
+        }
     }
 }
 
@@ -156,7 +187,7 @@ QString PrepareCaptionDocumentText(QStringView text) {
     return prepared;
 }
 
-std::optional<QString> ReadCaptionDocument(QStringView text, CaptionDocumentState& state) {
+std::optional<ParsedCaptionDocument> ParseCaptionDocument(QStringView text) {
     const QStringView line = lastLine(text);
     const bool blanksToReplace = line.contains(QChar(ReplacedByBlank));
     XmlDocument document;
@@ -165,12 +196,26 @@ std::optional<QString> ReadCaptionDocument(QStringView text, CaptionDocumentStat
     if (status != XmlDocument::ParseStatus::Parsed)
         return std::nullopt;
 
-    QString languageName;
+    ParsedCaptionDocument parsed;
     for (const pugi::xml_node captionElement : document.documentElement().children()) {
         if (captionElement.type() == pugi::node_element)
-            readCaptionElement(captionElement, state, languageName);
+            parsed.captionElements.push_back(parseCaptionElement(captionElement));
     }
+    return parsed;
+}
+
+QString ReadCaptionDocument(const ParsedCaptionDocument& document, CaptionDocumentState& state) {
+    QString languageName;
+    for (const Settings& settings : document.captionElements)
+        readCaptionElement(settings, state, languageName);
     return languageName;
+}
+
+std::optional<QString> ReadCaptionDocument(QStringView text, CaptionDocumentState& state) {
+    const std::optional<ParsedCaptionDocument> parsed = ParseCaptionDocument(text);
+    if (!parsed)
+        return std::nullopt;
+    return ReadCaptionDocument(*parsed, state);
 }
 
 int ShownColumn(const TCaptions& caption, QStringView languageName) {

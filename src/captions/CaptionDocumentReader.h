@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <vector>
 
 // Reading queued caption documents into the records the presentation shows.
 
@@ -21,8 +22,34 @@ struct CaptionDocumentState {
 // XML declaration line goes), and U+0019 becomes a space.
 QString PrepareCaptionDocumentText(QStringView text);
 
-// Prepares and parses the text, then reads each caption element over the one before it. Returns the
-// document's language name, or nothing when the text does not parse; state then stays as it was.
+// A document parsed but not yet read over the captions before it: for each caption element, what it
+// sets, in document order. Parsing is nearly all the cost of reading (a picture caption's text runs
+// to millions of characters) and depends on the text alone, so it may be done ahead, elsewhere.
+struct ParsedCaptionDocument {
+    struct Setting {
+        enum class Kind {
+            Field,             // index: the row of CaptionAttributes::Table
+            ColumnText,        // index: the column
+            ColumnLanguage,    // index: the column
+            OverallBrightness, // the document state's
+            LanguageName,      // the document's language name
+        };
+        Kind kind;
+        int index;
+        QString value; // as the record holds it
+    };
+    std::vector<std::vector<Setting>> captionElements;
+};
+
+// Prepares and parses the text; nothing when it does not parse.
+std::optional<ParsedCaptionDocument> ParseCaptionDocument(QStringView text);
+
+// Reads each caption element of a parsed document over the one before it. Returns the document's
+// language name.
+QString ReadCaptionDocument(const ParsedCaptionDocument& document, CaptionDocumentState& state);
+
+// Both steps at once. Returns the document's language name, or nothing when the text does not
+// parse; state then stays as it was.
 std::optional<QString> ReadCaptionDocument(QStringView text, CaptionDocumentState& state);
 
 // The column a caption shows for its document's language name: the last column whose StrName is that

@@ -1,10 +1,16 @@
 #include "CaptionQueue.h"
 
+qsizetype QueuedCharacters(const QueuedDocument& document) {
+    if (const QString* text = std::get_if<QString>(&document))
+        return text->size();
+    return std::get<ParsedAhead>(document).characters;
+}
+
 CaptionQueue::CaptionQueue(qsizetype maxDocuments, qsizetype maxBytes)
     : m_maxDocuments(maxDocuments), m_maxBytes(maxBytes) {}
 
-CaptionQueue::Overflow CaptionQueue::push_back(QString document) {
-    const qsizetype bytes = document.size() * qsizetype(sizeof(QChar));
+CaptionQueue::Overflow CaptionQueue::push_back(QueuedDocument document) {
+    const qsizetype bytes = QueuedCharacters(document) * qsizetype(sizeof(QChar));
     m_entries.push_back({std::move(document), bytes});
     m_bytes += bytes;
     bool gaveWay = false;

@@ -1,9 +1,25 @@
 #pragma once
 
+#include "captions/CaptionDocumentReader.h"
 #include "net/FeedFramer.h"
 
 #include <QString>
 #include <deque>
+#include <optional>
+#include <variant>
+
+// A document parsed ahead of its turn, away from the display's thread: the length of its text and
+// what parsing it gave (nothing: it does not parse).
+struct ParsedAhead {
+    qsizetype characters = 0;
+    std::optional<ParsedCaptionDocument> document;
+};
+
+// A waiting document: its text, or what parsing it ahead gave.
+using QueuedDocument = std::variant<QString, ParsedAhead>;
+
+// The length of a waiting document's text.
+qsizetype QueuedCharacters(const QueuedDocument& document);
 
 // The caption documents waiting to be presented, oldest first. It is bounded in number and in size,
 // so that a controller (or a script gone wrong) sending faster than captions are presented cannot
@@ -24,19 +40,19 @@ public:
     explicit CaptionQueue(qsizetype maxDocuments = MaxDocuments, qsizetype maxBytes = MaxBytes);
 
     // Appends a document. The one appended always stays, whatever its size.
-    Overflow push_back(QString document);
+    Overflow push_back(QueuedDocument document);
 
     bool empty() const { return m_entries.empty(); }
     qsizetype size() const { return qsizetype(m_entries.size()); }
-    // The memory the waiting documents' text takes (UTF-16).
+    // The memory the waiting documents' text takes (UTF-16); a parsed document counts as its text.
     qsizetype bytes() const { return m_bytes; }
-    QString& front() { return m_entries.front().document; }
+    QueuedDocument& front() { return m_entries.front().document; }
     void pop_front();
     void clear();
 
 private:
     struct Entry {
-        QString document;
+        QueuedDocument document;
         qsizetype bytes; // as appended: the text may be moved out before it leaves
     };
 

@@ -15,6 +15,7 @@ struct PresentedDocument {
     QString textStart;            // and its first TextStartLength code units
 
     static constexpr qsizetype TextStartLength = 60;
+    friend bool operator==(const PresentedDocument&, const PresentedDocument&) = default;
 };
 
 // Told of each document the engine takes from its queue, and of what it could not show. The display

@@ -100,8 +100,8 @@ void Presenter::holdFor(AnimationState state) {
 void Presenter::releaseEffectBuffers() {
     // The caption a fade brought in keeps its record for its fade out, the next effect's first half,
     // which then needs no decoded picture.
-    if (m_keptFade && (m_keptFade->generation != m_keptFadeGeneration || m_keptFade->caption != m_shown.caption ||
-                       !m_keptFade->coverage))
+    if (m_keptFade && (m_keptFade->generation != m_keptFadeGeneration || m_keptFade->number != m_shown.number ||
+                       m_keptFade->caption != m_shown.caption || !m_keptFade->coverage))
         m_keptFade.reset();
     m_fadingOut.picture = QImage();
     m_composer.releaseBuffers(m_shown.caption, !m_keptFade);
@@ -199,11 +199,13 @@ CaptionComposer::Result Presenter::composeInView(const TCaptions& caption, int a
 
 bool Presenter::keptFadeStale(const FadingCaption& fading, const CompositionSettings& composition,
                               int brightness) const {
-    // The kept caption shares its texts with the fading one, so comparing them, a picture's millions
-    // of characters included, takes no time at each step.
-    return !m_keptFade || m_keptFade->generation != m_keptFadeGeneration || m_keptFade->brightness != brightness ||
-           m_keptFade->fontColour != fading.fontColour || m_keptFade->backColour != fading.backColour ||
-           m_keptFade->composition != composition || m_keptFade->caption != fading.caption;
+    // A record of the same caption shares its texts with the fading one, so comparing them, a
+    // picture's millions of characters included, takes no time at each step; the caption may have
+    // changed since (its colours, say) and is compared all the same.
+    return !m_keptFade || m_keptFade->generation != m_keptFadeGeneration || m_keptFade->number != fading.number ||
+           m_keptFade->brightness != brightness || m_keptFade->fontColour != fading.fontColour ||
+           m_keptFade->backColour != fading.backColour || m_keptFade->composition != composition ||
+           m_keptFade->caption != fading.caption;
 }
 
 const FadeCoverage* Presenter::keptCoverage(const FadingCaption& fading, const CompositionSettings& composition,
@@ -225,6 +227,7 @@ void Presenter::composeAndRecord(const FadingCaption& fading, int alpha, int bri
     if (keptFadeStale(fading, composition, brightness)) {
         KeptFade fresh;
         fresh.generation = m_keptFadeGeneration;
+        fresh.number = fading.number;
         fresh.caption = fading.caption;
         fresh.fontColour = fading.fontColour;
         fresh.backColour = fading.backColour;
@@ -312,12 +315,17 @@ int Presenter::captionBrightness(const TCaptions& caption) const {
 void Presenter::ShowSurtitle() {
     if (m_host.borderHidingPending())
         m_host.hideBorderNow();
-    std::optional<QString> document = takeNextDocument();
+    std::optional<QueuedDocument> document = takeNextDocument();
     if (!document)
         return;
     PresentedDocument presented;
-    presented.characters = document->size();
-    const std::optional<QString> languageName = ReadCaptionDocument(*document, m_records);
+    presented.characters = QueuedCharacters(*document);
+    std::optional<QString> languageName;
+    if (const QString* text = std::get_if<QString>(&*document))
+        languageName = ReadCaptionDocument(*text, m_records);
+    else if (const ParsedAhead& parsed = std::get<ParsedAhead>(*document); parsed.document)
+        languageName = ReadCaptionDocument(*parsed.document, m_records);
+    ++m_captionsRead;
     if (!languageName) {
         report(presented);
         return;
@@ -356,13 +364,13 @@ void Presenter::ShowSurtitle() {
         m_pace.TickReload = 1;
 }
 
-std::optional<QString> Presenter::takeNextDocument() {
+std::optional<QueuedDocument> Presenter::takeNextDocument() {
     // Empty entries are dropped, and never let a document past a running effect.
-    while (!m_queue.empty() && m_queue.front().isEmpty())
+    while (!m_queue.empty() && QueuedCharacters(m_queue.front()) == 0)
         m_queue.pop_front();
     if (m_queue.empty() || m_pace.EffectRunning)
         return std::nullopt;
-    QString document = std::move(m_queue.front());
+    QueuedDocument document = std::move(m_queue.front());
     m_queue.pop_front();
     return document;
 }
@@ -411,7 +419,7 @@ void Presenter::warn(const QString& message) const {
 void Presenter::rememberShown(EntryEffect entry) {
     const bool clearsToBlack =
         entry == EntryEffect::ScrollDown || entry == EntryEffect::ScrollLeft || entry == EntryEffect::ScrollRight;
-    m_shown = {m_records.current, entry == EntryEffect::RollUp, QImage()};
+    m_shown = {m_records.current, m_captionsRead, entry == EntryEffect::RollUp, QImage()};
     if (clearsToBlack)
         m_shown.caption.BackColour = u"0"_s;
     if (m_shownObserver)
@@ -420,12 +428,13 @@ void Presenter::rememberShown(EntryEffect entry) {
 
 void Presenter::restoreShown(const ShownCaption& shown) {
     m_records.current = shown.caption;
+    ++m_captionsRead;
     m_records.previous = shown.caption;
     m_records.overallBrightness = shown.overallBrightness;
     m_fontColourValue = fontColourOf(shown.caption);
     m_backColourValue = backColourOf(shown.caption);
     // Lines rolled up before the last one have no record: the last one is drawn at the top.
-    m_shown = {shown.caption, false, QImage()};
+    m_shown = {shown.caption, m_captionsRead, false, QImage()};
     startEffect(State::FadeIn, BrightEffectSpeedFromString(InstantSpeed));
     m_pace.TickReload = 1;
 }
@@ -583,10 +592,10 @@ int Presenter::fadeLevel() const {
 
 Presenter::FadingCaption Presenter::fadingCaption() {
     if (EffectState == State::FadeIn)
-        return {m_records.current, m_fontColourValue, m_backColourValue, nullptr};
+        return {m_records.current, m_captionsRead, m_fontColourValue, m_backColourValue, nullptr};
     TCaptions& previous = m_fadingOut.caption;
     blackWhereColourless(previous);
-    return {previous, fontColourOf(previous), backColourOf(previous),
+    return {previous, m_fadingOut.number, fontColourOf(previous), backColourOf(previous),
             m_fadingOut.pictureInView ? &m_fadingOut.picture : nullptr};
 }
 

@@ -61,7 +61,7 @@ public:
     ColourValue clearColour() const { return m_clearColour; }
 
     // Appends a caption document; ShowSurtitle presents it when no effect is running.
-    CaptionQueue::Overflow enqueue(const QString& document) { return m_queue.push_back(document); }
+    CaptionQueue::Overflow enqueue(QueuedDocument document) { return m_queue.push_back(std::move(document)); }
     void clearQueue() { m_queue.clear(); }
     qsizetype queuedDocuments() const { return qsizetype(m_queue.size()); }
 
@@ -123,7 +123,7 @@ private:
     // The steps of ShowSurtitle: the next document of the queue, unless an effect runs; what a
     // special text ("Blank", "Clear", the empty caption) makes of the caption; the effect it enters
     // with, an instant caption as a fade of one tick.
-    std::optional<QString> takeNextDocument();
+    std::optional<QueuedDocument> takeNextDocument();
     void applySpecialText(SpecialText special, TCaptions& caption) const;
     static std::optional<EntryEffect> entryEffectOf(TCaptions& caption);
     void rememberShown(EntryEffect entry);
@@ -147,6 +147,7 @@ private:
     // saw before it (fading out), in its full colours, or the picture of lines rolled up into view.
     struct FadingCaption {
         const TCaptions& caption;
+        int number; // which caption read it is (CaptionNumbers)
         ColourValue fontColour;
         ColourValue backColour;
         const QImage* picture; // null: the caption is drawn from its record
@@ -177,6 +178,10 @@ private:
 
     CaptionQueue m_queue;
     CaptionDocumentState m_records;
+    // Captions are numbered as they are read, so that telling whether a record was made of the same
+    // caption takes no time at a step: two captions read apart may hold the same picture, whose text
+    // runs to millions of characters.
+    int m_captionsRead = 0; // the number of m_records.current
     PresentationEvents* m_events = nullptr;
 
     // What the audience sees, which a fade-out starts from: the caption that last entered, redrawn
@@ -185,6 +190,7 @@ private:
     // ("{EMPTY}", an unknown effect) leaves it as it was.
     struct Shown {
         TCaptions caption;
+        int number = 0; // as m_captionsRead numbered it
         bool pictureInView = false;
         QImage picture;
     };
@@ -210,6 +216,7 @@ private:
     // fade out draws what its fade in recorded.
     struct KeptFade {
         int generation = 0; // m_keptFadeGeneration when it was recorded
+        int number = 0;     // the caption's, as m_captionsRead numbered it
         TCaptions caption;
         ColourValue fontColour = 0;
         ColourValue backColour = 0;

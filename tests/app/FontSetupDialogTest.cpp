@@ -192,17 +192,17 @@ TEST_F(FontSetupDialogTest, CancelPutsBackTheLinesTheFontAndTheOverrideTickItWas
     EXPECT_EQ(settings.NumberOfLines(), 6);
 }
 
-struct ApplyCase {
+struct DialogApplyCase {
     const char* name;
     bool fontOverride;
     QString overrideFontName;
     int overrideFontSize;
 };
 
-class FontSetupDialogApplyTest : public FontSetupDialogTest, public testing::WithParamInterface<ApplyCase> {};
+class FontSetupDialogApplyTest : public FontSetupDialogTest, public testing::WithParamInterface<DialogApplyCase> {};
 
 TEST_P(FontSetupDialogApplyTest, MakesTheChoicesTheCaptionFontAndColourAndSaysSo) {
-    const ApplyCase& test = GetParam();
+    const DialogApplyCase& test = GetParam();
     settings.setFontSelector(u"DejaVu Serif"_s);
     settings.setFontOverride(test.fontOverride);
     open();
@@ -223,11 +223,13 @@ TEST_P(FontSetupDialogApplyTest, MakesTheChoicesTheCaptionFontAndColourAndSaysSo
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FontSetupDialogApplyTest,
-                         testing::ValuesIn(std::vector<ApplyCase>{
+                         testing::ValuesIn(std::vector<DialogApplyCase>{
                              {"OverrideOn", true, u"DejaVu Serif"_s, 40},
                              {"OverrideOff", false, QString(), 0},
                          }),
-                         [](const testing::TestParamInfo<ApplyCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<DialogApplyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(FontSetupDialogTest, AChosenColourTakesEffectOnlyThroughApply) {
     ColourPanel* panel = field<ColourPanel>(u"CaptionColourPanel"_s);

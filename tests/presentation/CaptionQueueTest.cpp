@@ -13,7 +13,7 @@ namespace {
 std::vector<QString> drain(CaptionQueue& queue) {
     std::vector<QString> documents;
     while (!queue.empty()) {
-        documents.push_back(std::move(queue.front())); // as the presentation takes them
+        documents.push_back(std::get<QString>(std::move(queue.front()))); // as the presentation takes them
         queue.pop_front();
     }
     return documents;

@@ -24,6 +24,13 @@ CaptionDocumentBuilder frenchCue(const QString& cue) {
     return CaptionDocumentBuilder().cue(cue).language(u"French"_s).effect(EntryEffect::Fade, u"Slow"_s);
 }
 
+void presentAllSteps(Presenter& presenter, QueuedDocument document) {
+    presenter.enqueue(std::move(document));
+    presenter.ShowSurtitle();
+    for (int step = 0; step < 10000 && presenter.effectRunning(); ++step)
+        presenter.AnimateTimerTimer();
+}
+
 class PresenterEventsTest : public testing::Test {
 protected:
     PresenterEventsTest() {
@@ -31,12 +38,7 @@ protected:
         presenter.setEvents(&events);
     }
 
-    void presentToEnd(const QString& document) {
-        presenter.enqueue(document);
-        presenter.ShowSurtitle();
-        for (int step = 0; step < 10000 && presenter.effectRunning(); ++step)
-            presenter.AnimateTimerTimer();
-    }
+    void presentToEnd(const QString& document) { presentAllSteps(presenter, document); }
 
     FakePresentationHost host;
     Presenter presenter{host};
@@ -66,6 +68,27 @@ TEST_F(PresenterEventsTest, EachDocumentIsToldWithItsChosenColumn) {
     EXPECT_FALSE(events.documents[1].parsed);
     EXPECT_EQ(events.documents[2].specialText, u"{BLANK}"_s);
     EXPECT_TRUE(events.warnings.isEmpty()) << events.warnings.join(u'\n').toStdString();
+}
+
+TEST_F(PresenterEventsTest, ADocumentParsedAheadIsToldAndShownAsItsText) {
+    const std::vector<QString> documents{
+        frenchCue(u"47"_s).stream(0, u"Hello"_s, u"English"_s).stream(1, u"Bonjour"_s, u"French"_s).xml(),
+        u"<Surtitles><Cue"_s,
+        frenchCue(u"48"_s).colours(u"Red"_s, u"Blue"_s).stream(1, u"Encore"_s, u"French"_s).xml(),
+    };
+    FakePresentationHost aheadHost;
+    Presenter ahead{aheadHost};
+    ahead.resizeDisplay(QSize(200, 100));
+    RecordedEvents aheadEvents;
+    ahead.setEvents(&aheadEvents);
+    for (const QString& document : documents) {
+        presentToEnd(document);
+        presentAllSteps(ahead, ParsedAhead{document.size(), ParseCaptionDocument(document)});
+        EXPECT_EQ(ahead.records(), presenter.records());
+        EXPECT_EQ(ahead.displayImage(), presenter.displayImage());
+    }
+    EXPECT_EQ(aheadEvents.documents, events.documents);
+    EXPECT_FALSE(aheadEvents.documents.at(1).parsed);
 }
 
 TEST_F(PresenterEventsTest, AnEmptyColumnAndARefusedPictureAreWarnedOfOnce) {
