@@ -137,6 +137,7 @@ void FeedFramer::endTagAt(Scan& scan, qsizetype at, Result& result) {
     switch (scan.document) {
     case Scan::Document::EarlierRead:
         m_held.append(scan.text.first(scan.position));
+        m_lastDocumentUnits = m_held.size();
         result.documents.append(std::exchange(m_held, QString()));
         break;
     case Scan::Document::InText:
@@ -162,10 +163,17 @@ void FeedFramer::keepUnfinished(const Scan& scan) {
         break;
     case Scan::Document::InText:
         m_scanFrom = scan.position - scan.documentStart;
-        if (scan.joined)
+        if (scan.joined) {
             m_held.remove(0, scan.documentStart);
-        else
-            m_held = scan.text.sliced(scan.documentStart).toString();
+        } else {
+            // A document that runs over many reads is given room at once for as much as the last
+            // one held: growing it read by read would copy it whole at each doubling, tens of
+            // milliseconds in one read for a picture caption. A feed sends documents of like sizes.
+            QString held;
+            held.reserve(std::max(m_lastDocumentUnits, scan.text.size() - scan.documentStart));
+            held.append(scan.text.sliced(scan.documentStart));
+            m_held = std::move(held);
+        }
         break;
     case Scan::Document::None:
         m_scanFrom = 0;
@@ -191,6 +199,7 @@ void FeedFramer::clear() {
     m_inDocument = false;
     m_endTagBeforeStart = false;
     m_pendingByte.reset();
+    m_lastDocumentUnits = 0;
 }
 
 void FeedFramer::dropHeldText() {

@@ -59,5 +59,6 @@ private:
     bool m_inDocument = false;
     bool m_endTagBeforeStart = false; // an end tag arrived with no document open: it counts for "OK"
     std::optional<char> m_pendingByte;
-    QString m_converted; // a read's code units, when they cannot be read where they lie
+    qsizetype m_lastDocumentUnits = 0; // the length of the last document that ran over several reads
+    QString m_converted;               // a read's code units, when they cannot be read where they lie
 };

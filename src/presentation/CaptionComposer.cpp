@@ -1,6 +1,7 @@
 #include "CaptionComposer.h"
 
 #include "CaptionBitmap.h"
+#include "CaptionPreparation.h"
 #include "DisplayColour.h"
 #include "HtmlLabelRenderer.h"
 #include "PixelPasses.h"
@@ -24,12 +25,6 @@ std::optional<VerticalJustification> verticalJustification(const TCaptions& capt
     return VerticalJustificationFromString(caption.VertJust);
 }
 
-// The text as its justification trims it; shared when nothing is trimmed.
-QString trimmed(const QString& text, HorizontalJustification justification) {
-    const QStringView kept = TrimmedForJustification(text, justification);
-    return kept.size() == text.size() ? text : kept.toString();
-}
-
 // The justification word ("Centre" read as "Center"; a word that is none of the three kept as it is,
 // trimming nothing and centring the text), with the justification it names.
 struct Justification {
@@ -39,8 +34,7 @@ struct Justification {
 };
 
 Justification justificationOf(const QString& word) {
-    const std::optional<HorizontalJustification> known = HorizontalJustificationFromString(word);
-    return {known ? HorizontalJustificationToString(*known) : word, known};
+    return {JustificationWord(word), HorizontalJustificationFromString(word)};
 }
 
 QString columnText(const TCaptions& caption) {
@@ -99,7 +93,7 @@ CaptionComposer::Result CaptionComposer::ShowSurtitlesOnCanvas(TCaptions surtitl
 
     const Justification justification = justificationOf(surtitle.Justification);
     surtitle.Justification = justification.word;
-    const QString& text = preparedText(columnText(surtitle), justification.word, justification.known);
+    const QString& text = preparedText(columnText(surtitle), justification.word);
 
     Result result;
     if (m_prepared->formatted)
@@ -117,28 +111,26 @@ CaptionComposer::Result CaptionComposer::ShowSurtitlesOnCanvas(TCaptions surtitl
 
 bool CaptionComposer::drawsPlainText(const TCaptions& surtitle) {
     const Justification justification = justificationOf(surtitle.Justification);
-    const QString& text = preparedText(columnText(surtitle), justification.word, justification.known);
+    const QString& text = preparedText(columnText(surtitle), justification.word);
     return !m_prepared->formatted && !text.startsWith(CaptionDocumentFormat::ImagePrefix);
 }
 
-const QString& CaptionComposer::preparedText(const QString& column, const QString& justificationWord,
-                                             std::optional<HorizontalJustification> justification) {
-    // A fade composes the same caption at every step: its text is prepared once.
-    if (m_prepared && m_prepared->column == column && m_prepared->justification == justificationWord)
-        return m_prepared->text;
-    QString text = StoredStringToMemoString(column);
-    text.replace(u'^', u'\u266A');
-    if (justification)
-        text = trimmed(text, *justification);
-    if (text.isEmpty())
-        text = u" "_s;
-    // Markup needs a "<": one fast scan spares a picture's long text the slower searches for tags.
-    const bool mayHaveTags = text.contains(u'<');
-    if (mayHaveTags && text.contains(u"<i") && !text.contains(u"<HTML>", Qt::CaseInsensitive))
-        text = u"<HTML>"_s + text + u"</HTML>"_s;
-    const bool formatted = mayHaveTags && text.contains(u"<HTML>", Qt::CaseInsensitive);
-    m_prepared = PreparedText{column, justificationWord, std::move(text), formatted};
+const QString& CaptionComposer::preparedText(const QString& column, const QString& justificationWord) {
+    // A fade composes the same caption at every step: its text is prepared once, or ahead.
+    const auto made = [&](const std::optional<CaptionPreparation>& preparation) {
+        return preparation && preparation->column == column && preparation->justification == justificationWord;
+    };
+    // What was prepared ahead is taken first: the caption before may have held the same picture, and
+    // its preparation has given its picture up.
+    if (made(m_preparedAhead))
+        m_prepared = std::exchange(m_preparedAhead, std::nullopt);
+    else if (!made(m_prepared))
+        m_prepared = PrepareCaptionText(column, justificationWord);
     return m_prepared->text;
+}
+
+void CaptionComposer::prepareAhead(CaptionPreparation preparation) {
+    m_preparedAhead = std::move(preparation);
 }
 
 CaptionComposer::Result CaptionComposer::composeHtml(const TCaptions& surtitle, const QString& text, const QRect& dst,
@@ -196,7 +188,7 @@ const QString& CaptionComposer::preparedHtml(const QString& text, int scale, con
     if (justification) {
         for (const QStringView tag : {u"<HTML>", u"<html>", u"</HTML>", u"</html>"})
             html.remove(tag.toString());
-        html = u"<HTML><P align=\""_s + justificationWord.toLower() + u"\">"_s + trimmed(html, *justification) +
+        html = u"<HTML><P align=\""_s + justificationWord.toLower() + u"\">"_s + TrimmedText(html, *justification) +
                u"</P></HTML>"_s;
     }
     m_preparedHtml = PreparedHtml{text, scale, justificationWord, std::move(html)};
@@ -238,6 +230,7 @@ CaptionComposer::Result CaptionComposer::rollUpHtml(const QStringList& markup, c
 void CaptionComposer::releaseBuffers(const TCaptions& shown, bool keepShownPicture) {
     m_composition.resize(QSize(1, 1), Colour::Black);
     m_composition.trimTextCaches();
+    m_preparedAhead.reset();
     // The picture of the caption shown is kept for the next caption's fade out, which draws it
     // again; a refused picture holds nothing, and is not refused again by a redraw.
     const bool pictureShown = keepShownPicture && m_bitmapText && m_prepared && *m_bitmapText == m_prepared->text &&
@@ -251,8 +244,10 @@ void CaptionComposer::releaseBuffers(const TCaptions& shown, bool keepShownPictu
 CaptionComposer::Result CaptionComposer::composePicture(const TCaptions& surtitle, const QString& text, QRect& dst,
                                                         int alpha) {
     // A fade composes the same picture at every step: it is decoded once.
+    // The text is m_prepared's, whose picture may have been decoded ahead.
+    std::optional<CaptionBitmap> decodedAhead = std::exchange(m_prepared->picture, std::nullopt);
     if (!m_bitmapText || *m_bitmapText != text) {
-        m_bitmap = DecodeCaptionBitmap(text);
+        m_bitmap = decodedAhead ? std::move(*decodedAhead) : DecodeCaptionBitmap(text);
         m_bitmapText = text;
         if (m_bitmap.status == CaptionBitmap::Status::Unreadable)
             m_pictureRefusal = m_bitmap.refusal;

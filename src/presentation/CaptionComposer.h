@@ -2,6 +2,7 @@
 
 #include "Canvas.h"
 #include "CaptionBitmap.h"
+#include "CaptionPreparation.h"
 #include "HtmlLabelRenderer.h"
 #include "captions/CaptionWords.h"
 #include "captions/Captions.h"
@@ -58,6 +59,10 @@ public:
     // out (its picture, unless keepShownPicture is false): an effect that has ended composes no more.
     void releaseBuffers(const TCaptions& shown, bool keepShownPicture = true);
 
+    // Hands over what the next caption to enter was prepared with ahead (its picture decoded): its
+    // first composition, and those after it, then use it.
+    void prepareAhead(CaptionPreparation preparation);
+
     // Why the last picture newly decoded was refused, once: a fade composing it again says nothing.
     std::optional<QString> takePictureRefusal() { return std::exchange(m_pictureRefusal, std::nullopt); }
 
@@ -70,8 +75,7 @@ private:
     static LineMetrics lineMetrics(const CanvasFont& font, int visibleHeight);
     // The column's text as it is drawn: stored characters decoded, "^" a note, trimmed as its
     // justification aligns it, markup recognised.
-    const QString& preparedText(const QString& column, const QString& justificationWord,
-                                std::optional<HorizontalJustification> justification);
+    const QString& preparedText(const QString& column, const QString& justificationWord);
     Result composeHtml(const TCaptions& surtitle, const QString& text, const QRect& dst, const TextStyle& style,
                        int alpha, const CompositionSettings& settings, const LineMetrics& metrics);
     // The markup as the renderer takes it: line breaks as <br>, sizes scaled, a paragraph aligned.
@@ -104,13 +108,8 @@ private:
     // A fade composes the same caption at every step, and a caption may hold a million characters:
     // its text is prepared for drawing once, from its column and justification word, and so is its
     // markup, from that text, the markup scale and the justification.
-    struct PreparedText {
-        QString column;
-        QString justification;
-        QString text;
-        bool formatted = false;
-    };
-    std::optional<PreparedText> m_prepared;
+    std::optional<CaptionPreparation> m_prepared;
+    std::optional<CaptionPreparation> m_preparedAhead; // for the caption that enters next
     struct PreparedHtml {
         QString source;
         int scale = 0;

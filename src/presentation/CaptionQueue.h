@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptionPreparation.h"
 #include "captions/CaptionDocumentReader.h"
 #include "net/FeedFramer.h"
 
@@ -8,11 +9,12 @@
 #include <optional>
 #include <variant>
 
-// A document parsed ahead of its turn, away from the display's thread: the length of its text and
-// what parsing it gave (nothing: it does not parse).
+// A document parsed ahead of its turn, away from the display's thread: the length of its text, what
+// parsing it gave (nothing: it does not parse) and, for a picture caption, its picture prepared.
 struct ParsedAhead {
     qsizetype characters = 0;
     std::optional<ParsedCaptionDocument> document;
+    std::optional<CaptionPreparation> preparation;
 };
 
 // A waiting document: its text, or what parsing it ahead gave.

@@ -323,7 +323,7 @@ void Presenter::ShowSurtitle() {
     std::optional<QString> languageName;
     if (const QString* text = std::get_if<QString>(&*document))
         languageName = ReadCaptionDocument(*text, m_records);
-    else if (const ParsedAhead& parsed = std::get<ParsedAhead>(*document); parsed.document)
+    else if (ParsedAhead& parsed = std::get<ParsedAhead>(*document); parsed.document)
         languageName = ReadCaptionDocument(*parsed.document, m_records);
     ++m_captionsRead;
     if (!languageName) {
@@ -339,6 +339,8 @@ void Presenter::ShowSurtitle() {
     }
     current.LanguageIndex = ShownColumn(current, *languageName);
     const QString& text = current.Caption[std::size_t(current.LanguageIndex)].Text;
+    if (ParsedAhead* parsed = std::get_if<ParsedAhead>(&*document); parsed && parsed->preparation)
+        m_composer.prepareAhead(std::move(*parsed->preparation));
     presented.parsed = true;
     presented.cue = current.Cue;
     presented.column = current.LanguageIndex;
