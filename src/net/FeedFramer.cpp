@@ -138,6 +138,9 @@ void FeedFramer::endTagAt(Scan& scan, qsizetype at, Result& result) {
     case Scan::Document::EarlierRead:
         m_held.append(scan.text.first(scan.position));
         m_lastDocumentUnits = m_held.size();
+        // Room the document did not take goes back before it is handed on.
+        if (m_held.capacity() - m_held.size() > ShrinkSlackUnits)
+            m_held.squeeze();
         result.documents.append(std::exchange(m_held, QString()));
         break;
     case Scan::Document::InText:

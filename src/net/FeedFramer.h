@@ -19,6 +19,8 @@ public:
     static constexpr qsizetype MaxDocumentUnits = 64 * 1024 * 1024;
     // A document the display writes for a caption naming the largest picture it embeds fits.
     static_assert((MaxEmbeddedFileSize + 2) / 3 * 4 + 1024 * 1024 < MaxDocumentUnits);
+    // Room a finished document leaves unused past this is given back before it is handed on.
+    static constexpr qsizetype ShrinkSlackUnits = 64 * 1024;
 
     struct Result {
         QStringList documents;            // complete documents, in the order they arrived

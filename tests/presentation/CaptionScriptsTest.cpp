@@ -46,7 +46,7 @@ QString textOf(const ScriptCase& script) {
 
 // A caption in the display's default font (Arial, which fontconfig gives as Liberation Sans), yellow
 // on blue, shown at once, at the bottom of the view as captions sit by default.
-QString documentOf(const QString& text) {
+QString scriptDocumentOf(const QString& text) {
     return CaptionDocumentBuilder()
         .everyStream(text)
         .colours(u"Yellow"_s, u"Blue"_s)
@@ -96,7 +96,7 @@ TEST_P(CaptionScriptsTest, InkStaysInTheView) {
     FakePresentationHost host;
     Presenter presenter(host);
     presenter.resizeDisplay(ScriptClient);
-    presenter.enqueue(documentOf(textOf(GetParam())));
+    presenter.enqueue(scriptDocumentOf(textOf(GetParam())));
     presenter.ShowSurtitle();
     for (int steps = 0; presenter.effectRunning() && steps < 100; ++steps)
         presenter.AnimateTimerTimer();

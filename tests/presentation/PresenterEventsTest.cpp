@@ -1,10 +1,9 @@
 #include "FakePresentationHost.h"
 #include "presentation/Presenter.h"
 #include "support/CaptionDocumentBuilder.h"
+#include "support/PictureCaptions.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImage>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -72,19 +71,6 @@ TEST_F(PresenterEventsTest, EachDocumentIsToldWithItsChosenColumn) {
     EXPECT_TRUE(events.warnings.isEmpty()) << events.warnings.join(u'\n').toStdString();
 }
 
-// A picture caption's text: a gradient, so that a pixel out of place shows.
-QString pictureText(int shade) {
-    QImage picture(60, 30, QImage::Format_RGB888);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x * 4, y * 8, shade));
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "BMP");
-    return u"#IMAGE:#"_s + QString::fromLatin1(buffer.data().toBase64());
-}
-
 // A document parsed ahead, its picture prepared, as the display's parsing thread hands it over.
 ParsedAhead parsedAhead(const QString& document) {
     ParsedAhead parsed{document.size(), ParseCaptionDocument(document), std::nullopt};
@@ -94,7 +80,7 @@ ParsedAhead parsedAhead(const QString& document) {
 }
 
 TEST_F(PresenterEventsTest, ADocumentParsedAheadIsToldAndShownAsItsTextAtEveryStep) {
-    const QString picture = pictureText(40);
+    const QString picture = GradientPictureText(QSize(60, 30), 40);
     const std::vector<QString> documents{
         frenchCue(u"47"_s).stream(0, u"Hello"_s, u"English"_s).stream(1, u"Bonjour"_s, u"French"_s).xml(),
         u"<Surtitles><Cue"_s,
@@ -102,7 +88,7 @@ TEST_F(PresenterEventsTest, ADocumentParsedAheadIsToldAndShownAsItsTextAtEverySt
         // The same picture again, in a caption of its own; then another one.
         frenchCue(u"49"_s).stream(1, picture, u"French"_s).xml(),
         frenchCue(u"50"_s)
-            .stream(1, pictureText(200), u"French"_s)
+            .stream(1, GradientPictureText(QSize(60, 30), 200), u"French"_s)
             .effectsAttributes(u"Justification=\"Left\""_s)
             .xml(),
     };
@@ -128,21 +114,6 @@ TEST_F(PresenterEventsTest, ADocumentParsedAheadIsToldAndShownAsItsTextAtEverySt
     EXPECT_EQ(aheadEvents.documents, events.documents);
     EXPECT_FALSE(aheadEvents.documents.at(1).parsed);
     EXPECT_TRUE(aheadEvents.warnings.isEmpty()) << aheadEvents.warnings.join(u'\n').toStdString();
-}
-
-TEST(PreparePictureAheadTest, DecodesTheChosenColumnsPictureOnly) {
-    const QString picture = pictureText(90);
-    const auto prepared = [](const QString& document) { return PreparePictureAhead(*ParseCaptionDocument(document)); };
-    const std::optional<CaptionPreparation> chosen =
-        prepared(frenchCue(u"1"_s).stream(0, u"Hello"_s, u"English"_s).stream(1, picture, u"French"_s).xml());
-    ASSERT_TRUE(chosen && chosen->picture);
-    EXPECT_EQ(chosen->picture->status, CaptionBitmap::Status::Loaded);
-    EXPECT_EQ(chosen->picture->image.size(), QSize(60, 30));
-    EXPECT_EQ(chosen->column, picture);
-    EXPECT_FALSE(prepared(frenchCue(u"2"_s).stream(0, picture, u"English"_s).stream(1, u"Hi"_s, u"French"_s).xml()))
-        << "a picture in a column not shown is left alone";
-    EXPECT_FALSE(
-        prepared(frenchCue(u"3"_s).stream(1, u"&lt;HTML&gt;"_s + picture + u"&lt;/HTML&gt;"_s, u"French"_s).xml()));
 }
 
 TEST_F(PresenterEventsTest, AnEmptyColumnAndARefusedPictureAreWarnedOfOnce) {
