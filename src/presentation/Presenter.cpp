@@ -208,6 +208,19 @@ bool Presenter::keptFadeStale(const FadingCaption& fading, const CompositionSett
            m_keptFade->caption != fading.caption;
 }
 
+void Presenter::takeKeptFadeOver(const FadingCaption& fading) {
+    // Compared once per caption, at its first step: after that the texts are shared, or the caption
+    // is known to differ (a picture's text is tens of megabytes) and records one of its own.
+    if (!m_keptFade || m_keptFade->number == fading.number || m_keptFade->differs == fading.number)
+        return;
+    if (m_keptFade->caption == fading.caption) {
+        m_keptFade->number = fading.number;
+        m_keptFade->caption = fading.caption;
+    } else {
+        m_keptFade->differs = fading.number;
+    }
+}
+
 const FadeCoverage* Presenter::keptCoverage(const FadingCaption& fading, const CompositionSettings& composition,
                                             int brightness) const {
     if (keptFadeStale(fading, composition, brightness) || !m_keptFade->coverage || m_redraw == Redraw::Whole ||
@@ -621,6 +634,7 @@ void Presenter::fadeStep() {
     m_host.setWindowAlpha(alpha);
     const CompositionSettings composition = compositionSettings(settings);
     const int brightness = captionBrightness(fading.caption);
+    takeKeptFadeOver(fading);
     if (const FadeCoverage* coverage = fading.picture ? nullptr : keptCoverage(fading, composition, brightness)) {
         // The caption as its first steps drew it, in this step's colours: what composing it would draw.
         fillForFade(background, DrawnArea::Overwritten);
