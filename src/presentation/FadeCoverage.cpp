@@ -106,6 +106,20 @@ void scalePicture(const QRgb* from, QRgb* to, int count, std::span<const quint32
     }
 }
 
+// How many of count colour indices from the first name the picture's pixel: a picture's whole row
+// does, so they are counted eight at a time.
+int pictureRun(const uchar* colour, int count) {
+    int run = 1;
+    for (quint64 eight = 0; run + 8 <= count; run += 8) {
+        std::memcpy(&eight, colour + run, sizeof eight);
+        if (eight != ~quint64(0))
+            break;
+    }
+    while (run < count && colour[run] == FadeCoverage::PictureColour)
+        ++run;
+    return run;
+}
+
 } // namespace
 
 QRgb FadeCoverage::colourAt(uchar colour, int x, int y, QRgb font) const {
@@ -147,9 +161,7 @@ void FadeCoverage::apply(QImage& target, QRgb font, QRgb background, int alpha, 
             }
             const uchar c = colour[x];
             if (c == PictureColour && step.factorCount <= step.factors.size()) {
-                int run = 1;
-                while (x + run < clipped.width() && colour[x + run] == PictureColour)
-                    ++run;
+                const int run = pictureRun(colour + x, clipped.width() - x);
                 scalePicture(pictureRow + pictureLeft + x, row + x, run,
                              std::span<const quint32>(step.factors.data(), step.factorCount));
                 x += run - 1;
