@@ -28,6 +28,7 @@ void raiseDescriptorLimit() {
 
 // veltrinox-lcd: the surtitle display.
 int main(int argc, char* argv[]) {
+    KeepAllocationsInOneArena();
     QStringList parameters;
     for (int i = 0; i < argc; ++i)
         parameters.append(QString::fromLocal8Bit(argv[i]));
