@@ -21,9 +21,7 @@ void CaptionParsingThread::parse(QString document) {
     QMetaObject::invokeMethod(
         m_parser,
         [this, generation = m_generation, text = std::move(document)] {
-            ParsedAhead parsed{text.size(), ParseCaptionDocument(text), std::nullopt};
-            if (parsed.document)
-                parsed.preparation = PreparePictureAhead(*parsed.document);
+            ParsedAhead parsed = ParseAhead(text);
             // Queued to this object's thread; dropped unread if this object has gone meanwhile.
             QMetaObject::invokeMethod(
                 this,

@@ -1,5 +1,12 @@
 #include "CaptionQueue.h"
 
+ParsedAhead ParseAhead(const QString& document) {
+    ParsedAhead parsed{document.size(), ParseCaptionDocument(document), std::nullopt};
+    if (parsed.document)
+        parsed.preparation = PreparePictureAhead(*parsed.document);
+    return parsed;
+}
+
 qsizetype QueuedCharacters(const QueuedDocument& document) {
     if (const QString* text = std::get_if<QString>(&document))
         return text->size();

@@ -17,6 +17,10 @@ struct ParsedAhead {
     std::optional<CaptionPreparation> preparation;
 };
 
+// Parses a document ahead of its turn, and prepares its picture when it brings one in. Touches no
+// shared state: the display's parsing thread calls it.
+ParsedAhead ParseAhead(const QString& document);
+
 // A waiting document: its text, or what parsing it ahead gave.
 using QueuedDocument = std::variant<QString, ParsedAhead>;
 

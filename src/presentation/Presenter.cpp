@@ -209,15 +209,16 @@ bool Presenter::keptFadeStale(const FadingCaption& fading, const CompositionSett
 }
 
 void Presenter::takeKeptFadeOver(const FadingCaption& fading) {
-    // Compared once per caption, at its first step: after that the texts are shared, or the caption
-    // is known to differ (a picture's text is tens of megabytes) and records one of its own.
-    if (!m_keptFade || m_keptFade->number == fading.number || m_keptFade->differs == fading.number)
+    // Compared once per caption, at its first step (a picture's text is tens of megabytes): after
+    // that the texts are shared, or the caption has dropped the record and records one of its own.
+    // The caption the record was of is not drawn again: this one is faded out next.
+    if (!m_keptFade || m_keptFade->number == fading.number)
         return;
     if (m_keptFade->caption == fading.caption) {
         m_keptFade->number = fading.number;
         m_keptFade->caption = fading.caption;
     } else {
-        m_keptFade->differs = fading.number;
+        m_keptFade.reset();
     }
 }
 
@@ -336,7 +337,7 @@ void Presenter::ShowSurtitle() {
     std::optional<QString> languageName;
     if (const QString* text = std::get_if<QString>(&*document))
         languageName = ReadCaptionDocument(*text, m_records);
-    else if (ParsedAhead& parsed = std::get<ParsedAhead>(*document); parsed.document)
+    else if (const ParsedAhead& parsed = std::get<ParsedAhead>(*document); parsed.document)
         languageName = ReadCaptionDocument(*parsed.document, m_records);
     ++m_captionsRead;
     if (!languageName) {

@@ -217,7 +217,6 @@ private:
     struct KeptFade {
         int generation = 0; // m_keptFadeGeneration when it was recorded
         int number = 0;     // the caption's, as m_captionsRead numbered it
-        int differs = 0;    // the number of a later caption found to differ from it
         TCaptions caption;
         ColourValue fontColour = 0;
         ColourValue backColour = 0;
@@ -234,7 +233,7 @@ private:
     int m_keptFadeGeneration = 0;
     bool keptFadeStale(const FadingCaption& fading, const CompositionSettings& composition, int brightness) const;
     // A caption read again as it was (a cue sent twice, the same picture) fades as the record of the
-    // one before it drew it: the record is taken over.
+    // one before it drew it: the record is taken over. Any other caption drops it.
     void takeKeptFadeOver(const FadingCaption& fading);
 
     AnimationState EffectState = AnimationState::Idle;

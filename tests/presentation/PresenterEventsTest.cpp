@@ -71,14 +71,6 @@ TEST_F(PresenterEventsTest, EachDocumentIsToldWithItsChosenColumn) {
     EXPECT_TRUE(events.warnings.isEmpty()) << events.warnings.join(u'\n').toStdString();
 }
 
-// A document parsed ahead, its picture prepared, as the display's parsing thread hands it over.
-ParsedAhead parsedAhead(const QString& document) {
-    ParsedAhead parsed{document.size(), ParseCaptionDocument(document), std::nullopt};
-    if (parsed.document)
-        parsed.preparation = PreparePictureAhead(*parsed.document);
-    return parsed;
-}
-
 TEST_F(PresenterEventsTest, ADocumentParsedAheadIsToldAndShownAsItsTextAtEveryStep) {
     const QString picture = GradientPictureText(QSize(60, 30), 40);
     const std::vector<QString> documents{
@@ -101,7 +93,7 @@ TEST_F(PresenterEventsTest, ADocumentParsedAheadIsToldAndShownAsItsTextAtEverySt
         SCOPED_TRACE(document.left(40).toStdString());
         presenter.enqueue(document);
         presenter.ShowSurtitle();
-        ahead.enqueue(parsedAhead(document));
+        ahead.enqueue(ParseAhead(document));
         ahead.ShowSurtitle();
         for (int step = 0; step < 10000 && presenter.effectRunning(); ++step) {
             presenter.AnimateTimerTimer();
