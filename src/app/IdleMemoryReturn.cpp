@@ -18,7 +18,3 @@ void IdleMemoryReturn::returnIfIdle() {
         return;
     malloc_trim(0);
 }
-
-void KeepAllocationsInOneArena() {
-    mallopt(M_ARENA_MAX, 1);
-}

@@ -22,9 +22,3 @@ private:
     const Presenter& m_presenter;
     QTimer m_timer;
 };
-
-// Has every thread allocate from the one arena that idle returns can empty. The threads that parse
-// caption documents and keep the shown caption on disk would otherwise allocate from arenas of their
-// own, whose free memory at the top of each heap a trim does not give back: tens of MiB a 4K display
-// held after a few picture captions. To be called first, before any thread starts.
-void KeepAllocationsInOneArena();

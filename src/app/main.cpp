@@ -1,3 +1,4 @@
+#include "AllocatorSetup.h"
 #include "DisplayApplication.h"
 #include "EventLog.h"
 #include "IdleMemoryReturn.h"
@@ -28,6 +29,7 @@ void raiseDescriptorLimit() {
 
 // veltrinox-lcd: the surtitle display.
 int main(int argc, char* argv[]) {
+    StartWithHugePagesForLargeBlocks(argv);
     KeepAllocationsInOneArena();
     QStringList parameters;
     for (int i = 0; i < argc; ++i)

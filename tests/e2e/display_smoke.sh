@@ -4,7 +4,9 @@
 # headless ("offscreen"). Checks the greeting of both ports, "OK" once per read for a document split
 # over reads and for two documents in one read, the seven-line status reply (after a resize, on X),
 # a second copy refused on the same feed port and on the same control port with the first copy
-# undisturbed, and a clean end on SIGTERM. Exit 77 skips where no namespace can be made.
+# undisturbed, a clean end on SIGTERM, and, where the system gives huge pages only to programs that
+# ask for them, that the display asks for its large blocks (it started itself again with the C
+# library's setting). Exit 77 skips where no namespace can be made.
 set -euo pipefail
 display="$1"
 platform="$2"
@@ -15,6 +17,12 @@ make_work_folder
 if [ "$platform" = xcb ]; then start_x_server; else export QT_QPA_PLATFORM=offscreen; fi
 
 start_display
+
+# Not in the sanitizer build, whose allocator is its own.
+if grep -q '\[madvise\]' /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null && [ -z "${ASAN_OPTIONS:-}" ]; then
+    tr '\0' '\n' <"/proc/$pid/environ" | grep -qx 'GLIBC_TUNABLES=glibc.malloc.hugetlb=1' ||
+        fail "the display does not ask for huge pages for its large blocks"
+fi
 
 utf16() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 | tr -d ' \n' | sed 's/../\\x&/g'; }
 document() {

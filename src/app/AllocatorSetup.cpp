@@ -1,0 +1,52 @@
+#include "AllocatorSetup.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <malloc.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char TunablesVariable[] = "GLIBC_TUNABLES";
+constexpr std::string_view HugePagesTunable = "glibc.malloc.hugetlb";
+constexpr char HugePageModesFile[] = "/sys/kernel/mm/transparent_hugepage/enabled";
+
+std::string fileText(const char* path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+void KeepAllocationsInOneArena() {
+    mallopt(M_ARENA_MAX, 1);
+}
+
+std::optional<std::string> TunablesForHugePages(const char* tunables, std::string_view hugePageModes) {
+    if (hugePageModes.find("[madvise]") == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view present = tunables ? tunables : "";
+    if (present.find(HugePagesTunable) != std::string_view::npos)
+        return std::nullopt; // set by this display's first start, or by whoever started it
+    // 1: what the library maps is advised to the kernel as huge-page memory.
+    std::string with(present);
+    if (!with.empty())
+        with += ':';
+    with += HugePagesTunable;
+    with += "=1";
+    return with;
+}
+
+void StartWithHugePagesForLargeBlocks(char* argv[]) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizer's allocator is its own: the setting would change nothing.
+    (void)argv;
+#else
+    const auto tunables = TunablesForHugePages(std::getenv(TunablesVariable), fileText(HugePageModesFile));
+    if (!tunables || setenv(TunablesVariable, tunables->c_str(), 1) != 0)
+        return;
+    // The running program's own file, whatever path or link it was started by.
+    execv("/proc/self/exe", argv);
+#endif
+}
