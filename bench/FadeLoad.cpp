@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -31,7 +32,11 @@
 //     2 ms: the last caption's blocks are green where the others' are yellow, so the run ends when
 //     that pixel turns green, which it does only when the last effect is over (a fade's last step
 //     shows the full colour; a scroll's blocks reach the pixel, at their top-left corner, only in its
-//     last step). The effects kept time when the run took no longer than their steps at 10 ms.
+//     last step). The run starts when that pixel or one just outside the blocks' corner, above it or
+//     to its left, first changes (every effect's first step changes one of them: a fade darkens the
+//     blocks, a scroll moves them up or left), so that the reading of the first document, which for
+//     a picture caption is tens of MB, is reported apart. The effects kept time when the run took no
+//     longer than their steps at 10 ms.
 //   - measures the limit in the same run: the time to write, once, the pixels a step changes (the
 //     caption's area for a fade on black, the whole screen for a fade on colours, and a copy of the
 //     whole screen for a scroll), as a share of one core at one write per tick.
@@ -125,6 +130,20 @@ long cpuTicks(qint64 pid) {
 
 QRgb pixelAt(QScreen* screen, QPoint point) {
     return screen->grabWindow(0, point.x(), point.y(), 1, 1).toImage().pixel(0, 0) | 0xFF000000;
+}
+
+// The pixels watched on the screen: the probe, three pixels inside the corner of the blocks, and the
+// pixels just outside that corner above and to the left of it.
+struct Watched {
+    QRgb probe;
+    QRgb above;
+    QRgb left;
+    bool operator==(const Watched&) const = default;
+};
+Watched watchedAt(QScreen* screen, QPoint probe) {
+    constexpr int Out = 4;
+    const QImage area = screen->grabWindow(0, probe.x() - Out, probe.y() - Out, Out + 1, Out + 1).toImage();
+    return {area.pixel(Out, Out) | 0xFF000000, area.pixel(Out, 0) | 0xFF000000, area.pixel(0, Out) | 0xFF000000};
 }
 
 QImage screenImage(QScreen* screen) {
@@ -261,12 +280,25 @@ int main(int argc, char** argv) {
     clock.start();
     int sent = 0;
     const qint64 timeout = qint64(captions) * effectMilliseconds * 3 + 10000;
+    const Watched before = watchedAt(screen, *probe);
+    qint64 began = -1; // when the first effect's first step showed
     qint64 ended = -1;
     while (ended < 0) {
         if (sent < captions && clock.elapsed() >= qint64(sent) * interval)
             send(feed, documents[std::size_t(sent++)]);
         const qint64 now = clock.elapsed();
-        if (sent == captions && pixelAt(screen, *probe) == LastColour)
+        // Until the run starts, the pixels around the corner; then the probe alone, which costs the X
+        // server least.
+        QRgb shownAtProbe = 0;
+        if (began < 0) {
+            const Watched shown = watchedAt(screen, *probe);
+            if (shown != before)
+                began = now;
+            shownAtProbe = shown.probe;
+        } else {
+            shownAtProbe = pixelAt(screen, *probe);
+        }
+        if (sent == captions && shownAtProbe == LastColour)
             ended = now;
         if (now > timeout) {
             std::fprintf(stderr, "fade-load: the last caption did not show in %lld ms\n",
@@ -288,16 +320,29 @@ int main(int argc, char** argv) {
     const QSize changed = kind == Kind::Picture && fade ? pictureSize(screenSize)
                           : fade && onBlack             ? caption.size()
                                                         : screenSize;
+    // Measured with the display and the X server stopped, so that what they still do after the run
+    // (the display keeps the last caption on disk, a picture's file takes it tenths of a second)
+    // does not slow the writes: the limit is the machine's, whatever else runs on it.
+    ::kill(pid_t(displayPid), SIGSTOP);
+    ::kill(pid_t(serverPid), SIGSTOP);
     const double limit = 100.0 * writeSeconds(changed, fade ? Write::Fill : Write::Copy) / (TickMilliseconds / 1e3);
+    ::kill(pid_t(serverPid), SIGCONT);
+    ::kill(pid_t(displayPid), SIGCONT);
 
-    // The first step runs at the next tick after the first document, the last one's end shows a
-    // poll later: two ticks and the poll are allowed over the steps' own time.
-    const qint64 expected = qint64(captions) * effectMilliseconds;
-    const bool onTime = ended <= expected + 2 * TickMilliseconds + 5;
+    // The effects' time runs from their first step on the screen to their last: the first document's
+    // reading before it (a picture caption's is tens of MB) is reported apart. The first step shows
+    // as it ends and the last one's end a poll later: a tick and the poll are allowed over the steps'
+    // own time.
+    const qint64 expected = qint64(captions) * effectMilliseconds - TickMilliseconds;
+    const qint64 took = ended - (began < 0 ? ended : began);
+    const bool onTime = took <= expected + 2 * TickMilliseconds + 5;
     std::printf("  display %.1f%% of one core, X server %.1f%%, over %.1f s\n", display, server, seconds);
     std::printf("  limit %.2f%% (%s %dx%d once a tick): display %.0fx the limit, X server %.0fx\n", limit,
                 fade ? "fill" : "copy", changed.width(), changed.height(), display / limit, server / limit);
-    std::printf("  %d effects of %d ms took %lld ms (%+.1f ms each): %s\n", captions, effectMilliseconds,
-                static_cast<long long>(ended), double(ended - expected) / captions, onTime ? "on time" : "LATE");
+    std::printf("  first step on the screen %lld ms after the first document was sent\n",
+                static_cast<long long>(began));
+    std::printf("  %d effects of %d ms took %lld ms from their first step to their last (%+.1f ms each): %s\n",
+                captions, effectMilliseconds, static_cast<long long>(took + TickMilliseconds),
+                double(took - expected) / captions, onTime ? "on time" : "LATE");
     return onTime ? 0 : 3;
 }

@@ -4,7 +4,8 @@
 # formatted or a picture) entering one after another at "Medium" with Fade, Scroll Up or Scroll Left,
 # on black or on a new colour each caption. For each case: the share of one core the display takes
 # and, separately, the X server; the limit (writing the pixels a step changes once a tick) and each
-# share as a ratio to it; and whether the effects kept their time, read from the screen.
+# share as a ratio to it; how long the first document took to show its first step; and whether the
+# effects kept their time from their first step to their last, read from the screen.
 # Usage: bench/fade_load.sh BUILD_DIR [--4k] [CASE...]   (VELTRINOX_LCD=PROGRAM runs another build of
 # the display with this build's bench/fade-load, to compare two builds in one sitting)
 #   CASE: KIND-EFFECT-BACKGROUND-SIZE, as plain-fade-black-1080 (kinds plain formatted picture;
