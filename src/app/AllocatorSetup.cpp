@@ -9,6 +9,8 @@
 namespace {
 
 constexpr char TunablesVariable[] = "GLIBC_TUNABLES";
+// Set for the second start: it never starts again, whatever the library made of the setting.
+constexpr char StartedAgainVariable[] = "VELTRINOX_LCD_STARTED_AGAIN";
 constexpr std::string_view HugePagesTunable = "glibc.malloc.hugetlb";
 constexpr char HugePageModesFile[] = "/sys/kernel/mm/transparent_hugepage/enabled";
 
@@ -43,8 +45,10 @@ void StartWithHugePagesForLargeBlocks(char* argv[]) {
     // The sanitizer's allocator is its own: the setting would change nothing.
     (void)argv;
 #else
+    if (std::getenv(StartedAgainVariable))
+        return;
     const auto tunables = TunablesForHugePages(std::getenv(TunablesVariable), fileText(HugePageModesFile));
-    if (!tunables || setenv(TunablesVariable, tunables->c_str(), 1) != 0)
+    if (!tunables || setenv(TunablesVariable, tunables->c_str(), 1) != 0 || setenv(StartedAgainVariable, "1", 1) != 0)
         return;
     // The running program's own file, whatever path or link it was started by.
     execv("/proc/self/exe", argv);
