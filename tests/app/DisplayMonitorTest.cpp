@@ -46,6 +46,26 @@ struct RunningDisplay {
     bool logged(const QString& text) const { return log.recentLines().join(u'\n').contains(text); }
 };
 
+// A port free a moment ago lies in the range connections take their own ports from, and another
+// test's connection may take it before the display listens on it. A display whose web monitor could
+// not listen there is started again on another port: start makes one for the port it is given.
+template <typename Start> std::unique_ptr<RunningDisplay> onAFreeWebPort(Start start) {
+    constexpr int Attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        const quint16 port = freePort();
+        std::unique_ptr<RunningDisplay> running = start(port);
+        if (running->display->webPort() == port || attempt == Attempts)
+            return running;
+    }
+}
+
+std::unique_ptr<RunningDisplay> withWebMonitor(const QStringList& switches = {}) {
+    return onAFreeWebPort([&](quint16 port) {
+        return std::make_unique<RunningDisplay>(QStringList{u"/webport"_s, QString::number(port)} + switches,
+                                                std::nullopt);
+    });
+}
+
 struct PortCase {
     const char* name;
     std::optional<int> stored; // -1: a free port
@@ -67,14 +87,19 @@ class WebPortTest : public testing::TestWithParam<PortCase> {};
 
 TEST_P(WebPortTest, OpensOnlyWhenAsked) {
     const PortCase& test = GetParam();
-    const quint16 port = freePort();
-    QStringList switches;
-    if (!test.commandLine.isEmpty())
-        switches << u"/webport"_s << (test.commandLine == u"free" ? QString::number(port) : test.commandLine);
-    const std::optional<int> stored = test.stored == -1 ? std::optional<int>(port) : test.stored;
-    const RunningDisplay running(switches, stored);
-    EXPECT_EQ(running.display->webPort(), test.on ? port : 0);
-    EXPECT_TRUE(running.logged(QString::fromUtf8(test.logged))) << running.log.recentLines().join(u'\n').toStdString();
+    quint16 port = 0;
+    const auto start = [&](quint16 free) {
+        port = free;
+        QStringList switches;
+        if (!test.commandLine.isEmpty())
+            switches << u"/webport"_s << (test.commandLine == u"free" ? QString::number(port) : test.commandLine);
+        const std::optional<int> stored = test.stored == -1 ? std::optional<int>(port) : test.stored;
+        return std::make_unique<RunningDisplay>(switches, stored);
+    };
+    const std::unique_ptr<RunningDisplay> running = test.on ? onAFreeWebPort(start) : start(freePort());
+    EXPECT_EQ(running->display->webPort(), test.on ? port : 0);
+    EXPECT_TRUE(running->logged(QString::fromUtf8(test.logged)))
+        << running->log.recentLines().join(u'\n').toStdString();
     if (test.on) {
         EXPECT_EQ(HttpGet(port, "/health").status, 200);
     }
@@ -85,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebPortTest, testing::ValuesIn(PortCases),
 
 class DisplayMonitorTest : public testing::Test {
 protected:
-    RunningDisplay running{{u"/webport"_s, QString::number(freePort())}, std::nullopt};
-    DisplayApplication& display = *running.display;
+    std::unique_ptr<RunningDisplay> running = withWebMonitor();
+    DisplayApplication& display = *running->display;
     quint16 port = display.webPort();
 };
 
@@ -155,9 +180,9 @@ bool plain(const QImage& picture) {
 }
 
 TEST(DisplayMonitorControlTest, WithTheTokenBlankBlanksAndALineIsShown) {
-    RunningDisplay running({u"/webport"_s, QString::number(freePort()), u"/webtoken"_s, u"s3cret"_s}, std::nullopt);
-    DisplayApplication& display = *running.display;
-    EXPECT_TRUE(running.logged(u"control with the web token"_s));
+    const std::unique_ptr<RunningDisplay> running = withWebMonitor({u"/webtoken"_s, u"s3cret"_s});
+    DisplayApplication& display = *running->display;
+    EXPECT_TRUE(running->logged(u"control with the web token"_s));
     const auto post = [&](const QByteArray& path, const QByteArray& body) {
         return HttpExchange(display.webPort(), "POST " + path +
                                                    " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -181,19 +206,19 @@ TEST(DisplayMonitorControlTest, WithTheTokenBlankBlanksAndALineIsShown) {
     ASSERT_EQ(post("/control/blank", {}), 200);
     ASSERT_TRUE(settled());
     EXPECT_TRUE(plain(display.window().shownPicture()));
-    EXPECT_TRUE(running.logged(u"\"Blank\" from"_s));
+    EXPECT_TRUE(running->logged(u"\"Blank\" from"_s));
 }
 
 TEST(DisplayMonitorControlTest, WithoutATokenNothingChanges) {
-    RunningDisplay running({u"/webport"_s, QString::number(freePort())}, std::nullopt);
-    DisplayApplication& display = *running.display;
-    EXPECT_TRUE(running.logged(u"control off: no web token"_s));
+    const std::unique_ptr<RunningDisplay> running = withWebMonitor();
+    DisplayApplication& display = *running->display;
+    EXPECT_TRUE(running->logged(u"control off: no web token"_s));
     const HttpResponse response = HttpExchange(display.webPort(), "POST /control/caption HTTP/1.1\r\nHost: x\r\n"
                                                                   "Content-Length: 5\r\n\r\nHello");
     EXPECT_EQ(response.status, 403);
     QTest::qWait(100);
     EXPECT_EQ(display.window().presenter().records().current.Caption[0].Text, QString());
-    EXPECT_TRUE(running.logged(u"no web token is configured"_s));
+    EXPECT_TRUE(running->logged(u"no web token is configured"_s));
 }
 
 } // namespace
