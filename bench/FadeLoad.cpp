@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -29,14 +30,16 @@
 // than the effects run so that they follow one another without a pause, while it
 //   - reads the CPU time the display and the X server take from /proc (the share of one core);
 //   - watches one pixel of the caption's bottom line (solid blocks) on the X server's screen every
-//     2 ms: the last caption's blocks are green where the others' are yellow, so the run ends when
-//     that pixel turns green, which it does only when the last effect is over (a fade's last step
+//     2 ms: the last caption is green where the others are yellow, so the run ends when that pixel
+//     turns green for good, which it does only when the last effect is over (a fade's last step
 //     shows the full colour; a scroll's blocks reach the pixel, at their top-left corner, only in its
-//     last step). The run starts when that pixel or one just outside the blocks' corner, above it or
-//     to its left, first changes (every effect's first step changes one of them: a fade darkens the
-//     blocks, a scroll moves them up or left), so that the reading of the first document, which for
-//     a picture caption is tens of MB, is reported apart. The effects kept time when the run took no
-//     longer than their steps at 10 ms.
+//     last step, while the caption's other glyphs pass it for a step or two). The run starts when
+//     that pixel or one just outside the blocks' corner, above it or to its left, first changes
+//     (every effect's first step changes one of them: a fade darkens the blocks, a scroll moves them
+//     up or left), so that the reading of the first document, which for a picture caption is tens of
+//     MB, is reported apart. The effects kept time when the run took no longer than their steps at
+//     10 ms. Each caption differs from the one before (its first line, its picture's colours), as a
+//     show's do, so that none fades from the record of an equal one.
 //   - measures the limit in the same run: the time to write, once, the pixels a step changes (the
 //     caption's area for a fade on black, the whole screen for a fade on colours, and a copy of the
 //     whole screen for a scroll), as a share of one core at one write per tick.
@@ -51,8 +54,12 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr QRgb CaptionColour = 0xFFFFFF00;
-constexpr QRgb LastColour = 0xFF00FF00;
+// A green of no named colour: a background of the run (such as "Green") never passes for it.
+constexpr QRgb LastColour = 0xFF20F040;
 constexpr int TickMilliseconds = AnimationTimer::IntervalMilliseconds;
+// How long the probe must show the last caption's colour for the run to have ended there: longer than
+// a glyph's stroke of that caption takes to pass it in a scroll.
+constexpr int SettledMilliseconds = 5 * TickMilliseconds;
 
 enum class Kind { Plain, Formatted, Picture };
 
@@ -71,11 +78,11 @@ QSize pictureSize(QSize screen) {
     return {screen.width(), screen.height() / 2};
 }
 
-QString pictureText(QSize screen, QRgb colour) {
+QString pictureText(QSize screen, QRgb colour, int variant) {
     QImage picture(pictureSize(screen), QImage::Format_RGB888);
     QPainter painter(&picture);
     for (int x = 0; x < picture.width(); x += 64)
-        painter.fillRect(x, 0, 64, picture.height(), QColor::fromHsv((x / 64 * 37) % 360, 200, 160));
+        painter.fillRect(x, 0, 64, picture.height(), QColor::fromHsv((x / 64 * 37 + variant * 11) % 360, 200, 160));
     painter.fillRect(picture.width() / 2, picture.height() / 2, picture.width() / 4, picture.height() / 3,
                      QColor::fromRgb(colour));
     painter.end();
@@ -86,18 +93,28 @@ QString pictureText(QSize screen, QRgb colour) {
 }
 
 // Two lines almost as wide as a 16:9 screen at "Large" (fifteen characters or so), the second ending
-// in solid blocks.
-QString columnText(Kind kind, QSize screen, QRgb colour) {
+// in solid blocks; or a picture of that size. Captions of different variants differ.
+// The first line's words of each caption: every caption of a show differs from the one before, so
+// that none fades from the record of an equal one. Each is no wider than the first, so that the
+// lines never wrap and the second line (with the blocks) stays where it was.
+QString firstLineNoun(int variant) {
+    static const char* const Nouns[] = {"night", "light", "tight", "fight", "right", "sight"};
+    return QString::fromLatin1(Nouns[std::size_t(variant) % std::size(Nouns)]);
+}
+QString firstLineVerb(int variant) {
+    static const char* const Verbs[] = {"falls", "fills", "fells"};
+    return QString::fromLatin1(Verbs[std::size_t(variant) / 6 % std::size(Verbs)]);
+}
+QString columnText(Kind kind, QSize screen, QRgb colour, int variant) {
     const QString blocks(2, QChar(0x2588));
     switch (kind) {
     case Kind::Plain:
-        return QStringLiteral("The night falls\r\nthe river %1").arg(blocks);
+        return QStringLiteral("The %1 %2\r\nthe river %3").arg(firstLineNoun(variant), firstLineVerb(variant), blocks);
     case Kind::Formatted:
-        return QStringLiteral(
-                   "<HTML>The night <I>falls</I><BR><B>the</B> <FONT color=\"#40C0FF\">river</FONT> %1</HTML>")
-            .arg(blocks);
+        return QStringLiteral("<HTML>The %1 <I>%2</I><BR><B>the</B> <FONT color=\"#40C0FF\">river</FONT> %3</HTML>")
+            .arg(firstLineNoun(variant), firstLineVerb(variant), blocks);
     case Kind::Picture:
-        return pictureText(screen, colour);
+        return pictureText(screen, colour, variant);
     }
     return {};
 }
@@ -253,11 +270,11 @@ int main(int argc, char** argv) {
     std::vector<QByteArray> documents;
     for (int number = 1; number <= captions; ++number) {
         const QRgb colour = number == captions ? LastColour : CaptionColour;
-        documents.push_back(captionDocument(columnText(kind, screenSize, colour), colour,
+        documents.push_back(captionDocument(columnText(kind, screenSize, colour, number), colour,
                                             backgrounds[std::size_t(number - 1) % std::size_t(backgrounds.size())],
                                             effect));
     }
-    send(feed, captionDocument(columnText(kind, screenSize, CaptionColour), CaptionColour, u"Black"_s, u"Fade"_s));
+    send(feed, captionDocument(columnText(kind, screenSize, CaptionColour, 0), CaptionColour, u"Black"_s, u"Fade"_s));
     std::optional<QPoint> probe;
     QImage shown;
     QElapsedTimer warmUp;
@@ -281,7 +298,8 @@ int main(int argc, char** argv) {
     int sent = 0;
     const qint64 timeout = qint64(captions) * effectMilliseconds * 3 + 10000;
     const Watched before = watchedAt(screen, *probe);
-    qint64 began = -1; // when the first effect's first step showed
+    qint64 began = -1;      // when the first effect's first step showed
+    qint64 greenSince = -1; // since when the probe has shown the last caption's colour
     qint64 ended = -1;
     while (ended < 0) {
         if (sent < captions && clock.elapsed() >= qint64(sent) * interval)
@@ -298,8 +316,16 @@ int main(int argc, char** argv) {
         } else {
             shownAtProbe = pixelAt(screen, *probe);
         }
-        if (sent == captions && shownAtProbe == LastColour)
-            ended = now;
+        // The last caption's other glyphs pass the probe in a scroll, for a step or two: its end is
+        // green that stays.
+        if (sent == captions && shownAtProbe == LastColour) {
+            if (greenSince < 0)
+                greenSince = now;
+            if (now - greenSince >= SettledMilliseconds)
+                ended = greenSince;
+        } else {
+            greenSince = -1;
+        }
         if (now > timeout) {
             std::fprintf(stderr, "fade-load: the last caption did not show in %lld ms\n",
                          static_cast<long long>(timeout));
@@ -335,7 +361,10 @@ int main(int argc, char** argv) {
     // own time.
     const qint64 expected = qint64(captions) * effectMilliseconds - TickMilliseconds;
     const qint64 took = ended - (began < 0 ? ended : began);
-    const bool onTime = took <= expected + 2 * TickMilliseconds + 5;
+    const qint64 allowance = 2 * TickMilliseconds + 5;
+    const bool onTime = took <= expected + allowance;
+    // Sooner than their steps take: not every step of every effect was seen.
+    const bool cutShort = took < expected - allowance;
     std::printf("  display %.1f%% of one core, X server %.1f%%, over %.1f s\n", display, server, seconds);
     std::printf("  limit %.2f%% (%s %dx%d once a tick): display %.0fx the limit, X server %.0fx\n", limit,
                 fade ? "fill" : "copy", changed.width(), changed.height(), display / limit, server / limit);
@@ -343,6 +372,9 @@ int main(int argc, char** argv) {
                 static_cast<long long>(began));
     std::printf("  %d effects of %d ms took %lld ms from their first step to their last (%+.1f ms each): %s\n",
                 captions, effectMilliseconds, static_cast<long long>(took + TickMilliseconds),
-                double(took - expected) / captions, onTime ? "on time" : "LATE");
-    return onTime ? 0 : 3;
+                double(took - expected) / captions,
+                cutShort ? "TOO SHORT (fewer steps than the effects take)"
+                : onTime ? "on time"
+                         : "LATE");
+    return onTime && !cutShort ? 0 : 3;
 }
