@@ -92,19 +92,21 @@ QString pictureText(QSize screen, QRgb colour, int variant) {
     return u"#IMAGE:#"_s + QString::fromLatin1(bytes.data().toBase64());
 }
 
-// Two lines almost as wide as a 16:9 screen at "Large" (fifteen characters or so), the second ending
-// in solid blocks; or a picture of that size. Captions of different variants differ.
 // The first line's words of each caption: every caption of a show differs from the one before, so
 // that none fades from the record of an equal one. Each is no wider than the first, so that the
 // lines never wrap and the second line (with the blocks) stays where it was.
+constexpr const char* FirstLineNouns[] = {"night", "light", "tight", "fight", "right", "sight"};
+constexpr const char* FirstLineVerbs[] = {"falls", "fills", "fells"};
 QString firstLineNoun(int variant) {
-    static const char* const Nouns[] = {"night", "light", "tight", "fight", "right", "sight"};
-    return QString::fromLatin1(Nouns[std::size_t(variant) % std::size(Nouns)]);
+    return QString::fromLatin1(FirstLineNouns[std::size_t(variant) % std::size(FirstLineNouns)]);
 }
 QString firstLineVerb(int variant) {
-    static const char* const Verbs[] = {"falls", "fills", "fells"};
-    return QString::fromLatin1(Verbs[std::size_t(variant) / 6 % std::size(Verbs)]);
+    const std::size_t afterEveryNoun = std::size_t(variant) / std::size(FirstLineNouns);
+    return QString::fromLatin1(FirstLineVerbs[afterEveryNoun % std::size(FirstLineVerbs)]);
 }
+
+// Two lines almost as wide as a 16:9 screen at "Large" (fifteen characters or so), the second ending
+// in solid blocks; or a picture of that size. Captions of different variants differ.
 QString columnText(Kind kind, QSize screen, QRgb colour, int variant) {
     const QString blocks(2, QChar(0x2588));
     switch (kind) {
