@@ -11,7 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 
@@ -110,11 +110,10 @@ TEST(SendCommandTest, NamesADocumentThatShowsAnEmptyColumn) {
 }
 
 TEST(SendCommandTest, ARefusedConnectionFails) {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();
-    const ToolRun result = runTool({u"send"_s, u"--port"_s, QString::number(port)}, Document.toUtf8());
+    // A port held but not listened on refuses connections, and no other test can take it meanwhile.
+    QTcpSocket held;
+    ASSERT_TRUE(held.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    const ToolRun result = runTool({u"send"_s, u"--port"_s, QString::number(held.localPort())}, Document.toUtf8());
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
 }
