@@ -17,11 +17,17 @@ void PaintDisplayImage(QPainter& painter, const Presenter& presenter, QPoint ima
             painter.drawImage(drawn.topLeft(), *view->image, drawn);
         return;
     }
+    // Where a moved display image leaves the window, the window's black shows; every other pixel is
+    // written once, by the copy.
     const QImage& display = presenter.displayImage();
-    if (imagePosition != QPoint(0, 0))
-        painter.fillRect(area, Qt::black);
     const QRect source = area.translated(-imagePosition).intersected(display.rect());
-    painter.drawImage(source.topLeft() + imagePosition, display, source);
+    const QRect covered = source.translated(imagePosition);
+    if (covered != area) {
+        for (const QRect& part : QRegion(area).subtracted(covered))
+            painter.fillRect(part, Qt::black);
+    }
+    if (!source.isEmpty())
+        painter.drawImage(covered.topLeft(), display, source);
 }
 
 void ComposeKeyedDisplayImage(QImage& frame, const Presenter& presenter, QPoint imagePosition, QRgb key, int alpha) {

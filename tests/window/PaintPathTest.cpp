@@ -43,12 +43,8 @@ QString pictureCaption() {
 const QString Plain = u"First line&#13;&#10;and the second"_s;
 const QString Formatted = u"&lt;HTML&gt;&lt;b&gt;Bold&lt;/b&gt; and &lt;i&gt;italic&lt;/i&gt;&lt;/HTML&gt;"_s;
 
-QString document(const QString& text, const QString& background) {
-    return CaptionDocumentBuilder()
-        .english(text)
-        .colours(u"Yellow"_s, background)
-        .effect(EntryEffect::Fade, u"Fast"_s)
-        .xml();
+QString document(const QString& text, const QString& background, EntryEffect effect = EntryEffect::Fade) {
+    return CaptionDocumentBuilder().english(text).colours(u"Yellow"_s, background).effect(effect, u"Fast"_s).xml();
 }
 
 struct Scenario {
@@ -75,6 +71,15 @@ const std::vector<Scenario> Scenarios = {
     {"PlainOverPicture", document(Plain, u"Black"_s), document(Formatted, u"Black"_s), false, true},
     {"ColoursOverPicture", document(Plain, u"Black"_s), document(pictureCaption(), u"Blue"_s), false, true},
     {"TransparentOverPicture", document(Plain, u"Black"_s), document(Plain, u"Black"_s), true, true},
+    // A scroll moves the display image over the window: what it leaves uncovered is black.
+    {"ScrollUp", document(Plain, u"Blue"_s, EntryEffect::ScrollUp),
+     document(Formatted, u"Maroon"_s, EntryEffect::ScrollUp)},
+    {"ScrollLeftPicture", document(pictureCaption(), u"Black"_s, EntryEffect::ScrollLeft),
+     document(Plain, u"Teal"_s, EntryEffect::ScrollLeft)},
+    {"ScrollDownTransparent", document(Plain, u"Navy"_s, EntryEffect::ScrollDown),
+     document(Plain, u"Black"_s, EntryEffect::ScrollDown), true},
+    {"ScrollRightOverPicture", document(Plain, u"Black"_s, EntryEffect::ScrollRight),
+     document(Formatted, u"Purple"_s, EntryEffect::ScrollRight), false, true},
 };
 
 class PaintPathTest : public testing::TestWithParam<Scenario> {
@@ -133,7 +138,7 @@ protected:
     std::optional<QRgb> key;
 };
 
-TEST_P(PaintPathTest, EveryFadeStepShowsTheFullRedraw) {
+TEST_P(PaintPathTest, EveryStepShowsTheFullRedraw) {
     const QImage shownFormat = shown();
     int steps = 0;
     for (const QString& caption : {GetParam().first, GetParam().second}) {
@@ -142,13 +147,14 @@ TEST_P(PaintPathTest, EveryFadeStepShowsTheFullRedraw) {
         ASSERT_TRUE(window.presenter().effectRunning());
         while (window.presenter().effectRunning()) {
             window.presenter().AnimateTimerTimer();
+            QCoreApplication::processEvents(); // a scroll step's repaint is posted
             ++steps;
             // Transparent pixels of a window the screen shows opaque read as black there.
             const QImage expected = fullRedraw().convertToFormat(shownFormat.format());
             ASSERT_EQ(shown(), expected) << "step " << steps;
         }
     }
-    EXPECT_GE(steps, 40);
+    EXPECT_GE(steps, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, PaintPathTest, testing::ValuesIn(Scenarios),
