@@ -4,12 +4,14 @@
 #include <fstream>
 #include <iterator>
 #include <malloc.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr char TunablesVariable[] = "GLIBC_TUNABLES";
-// Set for the second start: it never starts again, whatever the library made of the setting.
+// Set for the second start, to the name the first had: it never starts again, whatever the library
+// made of the setting.
 constexpr char StartedAgainVariable[] = "VELTRINOX_LCD_STARTED_AGAIN";
 constexpr std::string_view HugePagesTunable = "glibc.malloc.hugetlb";
 constexpr char HugePageModesFile[] = "/sys/kernel/mm/transparent_hugepage/enabled";
@@ -45,10 +47,17 @@ void StartWithHugePagesForLargeBlocks(char* argv[]) {
     // The sanitizer's allocator is its own: the setting would change nothing.
     (void)argv;
 #else
-    if (std::getenv(StartedAgainVariable))
+    if (const char* name = std::getenv(StartedAgainVariable)) {
+        // Started as /proc/self/exe, the process would be named "exe" where ps, top and pkill look.
+        prctl(PR_SET_NAME, name);
         return;
+    }
     const auto tunables = TunablesForHugePages(std::getenv(TunablesVariable), fileText(HugePageModesFile));
-    if (!tunables || setenv(TunablesVariable, tunables->c_str(), 1) != 0 || setenv(StartedAgainVariable, "1", 1) != 0)
+    std::string name = fileText("/proc/self/comm");
+    if (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    if (!tunables || name.empty() || setenv(TunablesVariable, tunables->c_str(), 1) != 0 ||
+        setenv(StartedAgainVariable, name.c_str(), 1) != 0)
         return;
     // The running program's own file, whatever path or link it was started by.
     execv("/proc/self/exe", argv);

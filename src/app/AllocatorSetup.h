@@ -18,8 +18,9 @@ void KeepAllocationsInOneArena();
 // 4K display's steps up by more than a tick each. The C library asks for transparent huge pages for
 // what it maps only when GLIBC_TUNABLES says so as the program starts, so when it does not, the
 // display starts itself again, at once and with the same arguments, with that setting added (once:
-// the second start, marked in its environment, never starts again). Returns when there is nothing
-// to do or the display cannot start again (it then runs on as it is).
+// the second start, marked in its environment, never starts again, and takes back the first one's
+// process name). Returns when there is nothing to do or the display cannot start again (it then runs
+// on as it is).
 void StartWithHugePagesForLargeBlocks(char* argv[]);
 
 // The GLIBC_TUNABLES value to start again with, given the present one (none when unset) and the

@@ -22,6 +22,7 @@ start_display
 if grep -q '\[madvise\]' /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null && [ -z "${ASAN_OPTIONS:-}" ]; then
     tr '\0' '\n' <"/proc/$pid/environ" | grep -qx 'GLIBC_TUNABLES=glibc.malloc.hugetlb=1' ||
         fail "the display does not ask for huge pages for its large blocks"
+    [ "$(cat "/proc/$pid/comm")" = veltrinox-lcd ] || fail "the display started again under another name"
 fi
 
 utf16() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 | tr -d ' \n' | sed 's/../\\x&/g'; }
