@@ -42,9 +42,8 @@ int mnemonicFlags(Mnemonics mnemonics) {
 
 } // namespace
 
-Canvas::Canvas(QSize size, ColourValue colour)
-    : m_size(size.isEmpty() ? QSize(1, 1) : size), m_image(m_size, PixelFormat) {
-    m_image.fill(DisplayRgb(colour));
+Canvas::Canvas(QSize size, ColourValue colour) : m_size(size.isEmpty() ? QSize(1, 1) : size) {
+    m_memory.resize(m_image, m_size, PixelFormat, DisplayRgb(colour));
 }
 
 void Canvas::resize(QSize size, ColourValue colour, const CanvasHolding& holding) {
@@ -69,17 +68,12 @@ void Canvas::rebuild(QSize size, const CanvasHolding& holding, QRgb pixel) {
             heldPixels.emplace_back(point, heldPixel(point).value_or(pixel));
     }
     if (part != m_image.size()) {
-        QImage image(part, PixelFormat);
-        image.fill(pixel);
-        const QRect kept = image.rect().intersected(m_image.rect());
-        for (int y = 0; y < kept.height(); ++y)
-            std::memcpy(image.scanLine(y), m_image.constScanLine(y), std::size_t(kept.width()) * 4);
+        m_memory.resize(m_image, part, PixelFormat, pixel, size);
         // Pixels held apart come back into the part with their colours.
         for (const auto& [point, colour] : m_heldPixels) {
-            if (image.rect().contains(point) && point.x() < size.width() && point.y() < size.height())
-                image.setPixel(point, colour);
+            if (m_image.rect().contains(point) && point.x() < size.width() && point.y() < size.height())
+                m_image.setPixel(point, colour);
         }
-        m_image = std::move(image);
     }
     m_heldPixels = std::move(heldPixels);
     m_size = size;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CanvasFont.h"
+#include "ImageMemory.h"
 #include "TextBackend.h"
 #include "TextStamps.h"
 #include "captions/CaptionWords.h"
@@ -122,6 +123,7 @@ private:
 
     QSize m_size;
     QImage m_image;
+    ImageMemory m_memory; // the image's, so that it grows and shrinks in place
     // The pixels held outside the image, with their colours.
     std::vector<std::pair<QPoint, QRgb>> m_heldPixels;
     QRect m_touched;

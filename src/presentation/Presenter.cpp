@@ -92,7 +92,11 @@ CanvasHolding Presenter::holding(AnimationState state, QSize displaySize) const 
 }
 
 void Presenter::holdFor(AnimationState state) {
-    m_display.hold(holding(state, m_display.size()), m_deferredFill.value_or(m_clearColour));
+    holdFor(state, m_deferredFill.value_or(m_clearColour));
+}
+
+void Presenter::holdFor(AnimationState state, ColourValue gained) {
+    m_display.hold(holding(state, m_display.size()), gained);
     if (state == State::Idle)
         m_display.trimTextCaches();
 }
@@ -470,9 +474,12 @@ void Presenter::setUpEffect(EntryEffect entry, const PresentationSettings& setti
                              : entry == EntryEffect::ScrollLeft  ? State::ScrollLeft
                              : entry == EntryEffect::ScrollRight ? State::ScrollRight
                                                                  : State::ScrollUp;
+        // The scrolls show and copy the parts outside the view: those held now take the owed colour,
+        // and those the scroll comes to hold take it as they come.
+        const ColourValue owed = m_deferredFill.value_or(m_clearColour);
+        applyDeferredFill();
         if (entry != EntryEffect::Instant && entry != EntryEffect::Ignore)
-            holdFor(scroll);
-        applyDeferredFill(); // the scrolls show and copy the parts outside the view
+            holdFor(scroll, owed);
         m_viewFill.reset();
     }
     switch (entry) {

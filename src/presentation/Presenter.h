@@ -138,7 +138,10 @@ private:
     // Holds what the window may show of the display image: the quarter in view, what the effect
     // brings in, and while the image lies elsewhere, what was held.
     CanvasHolding holding(AnimationState state, QSize displaySize) const;
+    // Holds the display image's pixels the state needs; those it gains take the colour owed to the
+    // parts outside the view, or the one given.
     void holdFor(AnimationState state);
+    void holdFor(AnimationState state, ColourValue gained);
     void releaseEffectBuffers();
     void settleView() const;
     CaptionComposer::Result composeInView(const TCaptions& caption, int alpha, int brightness,
