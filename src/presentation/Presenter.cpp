@@ -18,6 +18,11 @@ using State = Presenter::AnimationState;
 
 constexpr int BaseFontDivisor = 56;
 
+bool isScroll(State state) {
+    return state == State::ScrollUp || state == State::ScrollDown || state == State::ScrollLeft ||
+           state == State::ScrollRight;
+}
+
 // The overall brightness percentage, anything outside 0..100 counting as 100.
 int overallPercentage(const QString& overallBrightness) {
     const int percent = IntegerPrefix(overallBrightness);
@@ -751,8 +756,11 @@ void Presenter::finishEffect() {
         m_host.setImagePosition(QPoint(m_host.imagePosition().x(), 0));
     }
     releaseEffectBuffers();
-    holdFor(State::Idle);
+    // A scroll that follows at once keeps the hidden part it needs, instead of giving it back and
+    // taking it again (at 4K tens of MiB moved and filled between two steps).
     if (!m_queue.empty())
         ShowSurtitle();
+    if (!m_pace.EffectRunning || !isScroll(EffectState))
+        holdFor(State::Idle);
     EffectStep = FullProgress;
 }
