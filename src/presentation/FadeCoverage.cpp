@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -70,8 +73,51 @@ quint32 div255(quint32 product) {
 // Writes count pixels of a picture scaled as the step's passes scale each colour byte, the alpha of
 // each kept: what scaledPixel gives, sixteen bytes at a time. A picture's every pixel changes at every
 // step of its fade, so this is most of the step.
+#if defined(__x86_64__)
+// The same, thirty-two bytes at a time, where the processor has AVX2 (most PCs of the last decade):
+// a 4K picture's step takes half as long. Returns how many pixels it wrote.
+__attribute__((target("avx2"))) int scalePictureWide(const QRgb* from, QRgb* to, int count,
+                                                     std::span<const quint32> factors) {
+    int x = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    for (; x + 8 <= count; x += 8) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        // Unpacking and packing keep to each half of the register: the pixels stay in their order.
+        __m256i low = _mm256_unpacklo_epi8(pixels, zero);
+        __m256i high = _mm256_unpackhi_epi8(pixels, zero);
+        for (const quint32 factor : factors) {
+            const __m256i f = _mm256_set1_epi16(short(factor));
+            const __m256i lowProduct = _mm256_mullo_epi16(low, f);
+            const __m256i highProduct = _mm256_mullo_epi16(high, f);
+            low = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_add_epi16(lowProduct, one), _mm256_srli_epi16(lowProduct, 8)), 8);
+            high = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_add_epi16(highProduct, one), _mm256_srli_epi16(highProduct, 8)), 8);
+        }
+        const __m256i scaled = _mm256_packus_epi16(low, high);
+        const __m256i kept = _mm256_or_si256(_mm256_andnot_si256(alpha, scaled), _mm256_and_si256(alpha, pixels));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), kept);
+    }
+    return x;
+}
+
+bool hasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
 void scalePicture(const QRgb* from, QRgb* to, int count, std::span<const quint32> factors) {
     int x = 0;
+#if defined(__x86_64__)
+    if (hasAvx2())
+        x = scalePictureWide(from, to, count, factors);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi16(1);
