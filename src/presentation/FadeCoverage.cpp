@@ -267,13 +267,41 @@ void FadeCoverage::keepChanging(Constancy constancy, QRgb font, QRgb background)
         std::memcpy(&eightColours, colours.data() + i, sizeof eightColours);
         return (eightLevels | eightColours) == 0;
     };
+    // Eight pixels alike, or eight of a picture, that stay as they are: the black surround of a
+    // picture on a coloured background and black parts of a picture are rows of them, which one at a
+    // time took tens of milliseconds to pass at 4K.
+    const auto eightStay = [&](int x, int y) {
+        if (eightKept(x, y))
+            return true;
+        const std::size_t i = std::size_t(y) * std::size_t(area.width()) + std::size_t(x);
+        quint64 eightLevels;
+        quint64 eightColours;
+        std::memcpy(&eightLevels, levels.data() + i, sizeof eightLevels);
+        std::memcpy(&eightColours, colours.data() + i, sizeof eightColours);
+        constexpr quint64 EachByte = 0x0101010101010101;
+        if (eightLevels != levels[i] * EachByte || eightColours != colours[i] * EachByte)
+            return false;
+        if (colours[i] != PictureColour)
+            return !changes(x, y); // each pixel's change depends on its level and colour alone
+        if (levels[i] != 255)
+            return false;
+        if (!fades)
+            return true;
+        // A whole picture pixel changes through the fade unless it is black.
+        const QRgb* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(area.top() + y - pictureArea.top())) +
+                             (area.left() + x - pictureArea.left());
+        QRgb any = 0;
+        for (int k = 0; k < 8; ++k)
+            any |= pixels[k];
+        return (any & 0xFFFFFF) == 0;
+    };
     // Each row changes from its first changing pixel to its last, found from either end.
     changing = QRect();
     const int width = area.width();
     for (int y = 0; y < area.height(); ++y) {
         int left = -1;
         for (int x = 0; x < width; ++x) {
-            if (x + 8 <= width && eightKept(x, y)) {
+            if (x + 8 <= width && eightStay(x, y)) {
                 x += 7;
                 continue;
             }
@@ -286,7 +314,7 @@ void FadeCoverage::keepChanging(Constancy constancy, QRgb font, QRgb background)
             continue;
         int right = left;
         for (int x = width - 1; x > left; --x) {
-            if (x - 8 >= left && eightKept(x - 7, y)) {
+            if (x - 8 >= left && eightStay(x - 7, y)) {
                 x -= 7;
                 continue;
             }

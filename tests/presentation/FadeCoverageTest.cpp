@@ -174,6 +174,27 @@ TEST(CoverageRecorderTest, FixedColoursStayAsTheFontAndBackgroundChange) {
     EXPECT_EQ(applied.pixel(3, 0), scaled(255, 255, 255));
 }
 
+// A fade writes again only the rows whose pixels its steps change: not a black surround on a coloured
+// background, not black parts of a picture; a row of a colour of its own, and a picture's one pixel
+// that is not black, are.
+TEST(CoverageRecorderTest, AFadeKeepsOnlyWhatChanges) {
+    FadeCoverage kept;
+    kept.area = QRect(3, 2, 24, 5);
+    kept.pictureArea = kept.area;
+    kept.palette = {qRgb(0, 0, 0), qRgb(200, 0, 0)};
+    kept.scales = {FadeCoverage::Scale::Fade};
+    kept.picture = QImage(kept.area.size(), Canvas::PixelFormat);
+    kept.picture.fill(Qt::black);
+    kept.picture.setPixel(19, 2, qRgb(0, 0, 9));
+    const uchar rowColours[] = {1, FadeCoverage::PictureColour, FadeCoverage::PictureColour, 2, 1};
+    for (const uchar colour : rowColours) {
+        kept.colours.insert(kept.colours.end(), std::size_t(kept.area.width()), colour);
+        kept.levels.insert(kept.levels.end(), std::size_t(kept.area.width()), uchar(255));
+    }
+    kept.keepChanging({true, true}, DisplayRgb(Colour::Yellow), DisplayRgb(NavyValue));
+    EXPECT_EQ(kept.changing, QRect(3, 4, 24, 2));
+}
+
 TEST(CoverageRecorderTest, WhatNoStepCanRedrawSpoilsTheRecording) {
     QImage edge(1, 1, QImage::Format_Alpha8);
     edge.fill(0x80);
