@@ -30,6 +30,41 @@ qreal baselineShift(const QFont& font, const QString& text) {
     return line.isValid() ? QFontMetricsF(font).ascent() - line.ascent() : 0;
 }
 
+// Whether any of count pixels from the first is not transparent, thirty-two bytes at a time.
+bool anyInk(const QRgb* pixels, int count) {
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        quint64 words[4];
+        std::memcpy(words, pixels + x, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) != 0)
+            return true;
+    }
+    for (; x < count; ++x) {
+        if (pixels[x] != 0)
+            return true;
+    }
+    return false;
+}
+
+// The bounding rectangle of the pixels drawn on a transparent image: a line's glyphs cover a small
+// part of the window they are drawn in.
+QRect InkedPart(const QImage& glyphs) {
+    QRect inked;
+    for (int y = 0; y < glyphs.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(glyphs.constScanLine(y));
+        if (!anyInk(row, glyphs.width()))
+            continue;
+        int left = 0;
+        while (row[left] == 0)
+            ++left;
+        int right = glyphs.width() - 1;
+        while (row[right] == 0)
+            --right;
+        inked |= QRect(left, y, right - left + 1, 1);
+    }
+    return inked;
+}
+
 } // namespace
 
 const TextStamps::Stamp& TextStamps::stamp(const QFont& font, const QSize& size, const QRect& window, int flags,
@@ -49,21 +84,41 @@ const TextStamps::Stamp& TextStamps::stamp(const QFont& font, const QSize& size,
     const TextPart part =
         TextPartReaching(text, qint64(window.left()) - slack, qint64(window.right()) + slack, measure);
 
-    QImage glyphs(window.size(), QImage::Format_ARGB32_Premultiplied);
-    glyphs.fill(Qt::transparent);
+    QImage glyphs = drawingRoom(window.size());
     QPainter painter(&glyphs);
     painter.translate(qreal(part.left - window.left()), baselineShift(font, part.text) - window.top());
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(QRect(QPoint(0, 0), size), flags, part.text);
     painter.end();
-    Stamp made = glyphs.convertToFormat(QImage::Format_Alpha8);
+    const QRect inked = InkedPart(glyphs);
+    Stamp made{QImage(inked.size(), QImage::Format_Alpha8), inked.translated(window.topLeft())};
+    for (int y = inked.top(); y <= inked.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(glyphs.scanLine(y)) + inked.left();
+        uchar* coverage = made.coverage.scanLine(y - inked.top());
+        for (int x = 0; x < inked.width(); ++x)
+            coverage[x] = uchar(qAlpha(row[x]));
+        std::memset(row, 0, std::size_t(inked.width()) * sizeof(QRgb)); // the room stays transparent
+    }
 
-    m_bytes += made.sizeInBytes();
+    m_bytes += made.coverage.sizeInBytes();
     m_recent.emplace_front(key, std::move(made));
     m_index.insert(key, m_recent.begin());
     trim(budget, 1);
     return m_recent.front().second;
+}
+
+QImage TextStamps::drawingRoom(QSize size) {
+    const qsizetype bytesPerLine = qsizetype(size.width()) * qsizetype(sizeof(QRgb));
+    const qsizetype bytes = bytesPerLine * size.height();
+    if (bytes > m_drawingRoomBytes) {
+        m_drawingRoom.reset();
+        m_drawingRoom.reset(static_cast<uchar*>(std::calloc(std::size_t(bytes), 1)));
+        if (!m_drawingRoom)
+            throw std::bad_alloc();
+        m_drawingRoomBytes = bytes;
+    }
+    return QImage(m_drawingRoom.get(), size.width(), size.height(), bytesPerLine, QImage::Format_ARGB32_Premultiplied);
 }
 
 QRect TextStamps::inkExtent(const QFont& font, int flags, const QString& text) {
@@ -107,15 +162,16 @@ QRect TextStamps::draw(QImage& target, const QRect& clip, const QFont& font, con
         return {};
     const qsizetype budget = std::min(BudgetPixels * target.width() * target.height(), MaxBytes);
     const Stamp& glyphs = stamp(font, box.size(), area.translated(-box.topLeft()), flags, text, budget);
+    const QRect inked = glyphs.ink.translated(box.topLeft());
     const quint32 red = qRed(colour), green = qGreen(colour), blue = qBlue(colour);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar* coverage = glyphs.constScanLine(y - area.top());
+    for (int y = inked.top(); y <= inked.bottom(); ++y) {
+        const uchar* coverage = glyphs.coverage.constScanLine(y - inked.top());
         QRgb* row = reinterpret_cast<QRgb*>(target.scanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) {
+        for (int x = inked.left(); x <= inked.right(); ++x) {
             // Most of a stamp is empty or solid: eight pixels of either are passed or filled at once.
-            if (x + 8 <= area.right() + 1) {
+            if (x + 8 <= inked.right() + 1) {
                 quint64 eight;
-                std::memcpy(&eight, coverage + (x - area.left()), sizeof eight);
+                std::memcpy(&eight, coverage + (x - inked.left()), sizeof eight);
                 if (eight == 0 || eight == ~quint64(0)) {
                     if (eight != 0)
                         std::fill_n(row + x, 8, colour | 0xFF000000);
@@ -123,7 +179,7 @@ QRect TextStamps::draw(QImage& target, const QRect& clip, const QFont& font, con
                     continue;
                 }
             }
-            const quint32 a = coverage[x - area.left()];
+            const quint32 a = coverage[x - inked.left()];
             if (a == 0)
                 continue;
             if (a == 255) {
@@ -138,14 +194,18 @@ QRect TextStamps::draw(QImage& target, const QRect& clip, const QFont& font, con
         }
     }
     if (recorder)
-        recorder->stamp(glyphs, area, colour);
-    return area;
+        recorder->stamp(glyphs.coverage, inked, colour);
+    return inked;
 }
 
 void TextStamps::trim(qsizetype budget, std::size_t keptStamps) {
     while (m_bytes > budget && m_recent.size() > keptStamps) {
-        m_bytes -= m_recent.back().second.sizeInBytes();
+        m_bytes -= m_recent.back().second.coverage.sizeInBytes();
         m_index.remove(m_recent.back().first);
         m_recent.pop_back();
+    }
+    if (m_drawingRoomBytes > budget) {
+        m_drawingRoom.reset();
+        m_drawingRoomBytes = 0;
     }
 }

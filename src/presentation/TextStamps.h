@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <cstdlib>
 #include <list>
+#include <memory>
 
 // Text rendered once and stamped again in any colour. A fade redraws the same caption at every step
 // in a new colour, and Qt draws caption-sized glyphs from their outlines each time: a stamp keeps
@@ -36,18 +38,31 @@ public:
     // The coverage bytes the stamps kept hold.
     qsizetype bytes() const { return m_bytes; }
     // Gives back the stamps used least recently, all but keptStamps of them, until the rest hold
-    // no more than budget bytes.
+    // no more than budget bytes; and the room stamps are drawn in when it alone is larger.
     void trim(qsizetype budget, std::size_t keptStamps = 0);
 
 private:
-    // The glyphs' coverage, one byte a pixel, over a window of the text's box grown by a margin all
-    // round; the window is given relative to the box's top-left corner.
-    using Stamp = QImage;
+    // The glyphs' coverage, one byte a pixel, drawn over a window of the text's box grown by a margin
+    // all round and kept where the glyphs drew (ink, relative to the box's top-left corner, like the
+    // window): a line's window at 4K is tens of times the pixels its glyphs cover.
+    struct Stamp {
+        QImage coverage;
+        QRect ink;
+    };
 
     const Stamp& stamp(const QFont& font, const QSize& size, const QRect& window, int flags, const QString& text,
                        qsizetype budget);
+    // A 32-bit image of the size over room kept from one stamp to the next, all transparent: Qt
+    // draws glyphs in 32 bits, and a line's window at 4K is tens of MiB, which allocated and cleared
+    // afresh for each new line cost more than drawing its glyphs. What a stamp draws there it clears.
+    QImage drawingRoom(QSize size);
 
     QHash<QString, QRect> m_inkExtents;
+    struct FreeRoom {
+        void operator()(uchar* room) const { std::free(room); }
+    };
+    std::unique_ptr<uchar[], FreeRoom> m_drawingRoom;
+    qsizetype m_drawingRoomBytes = 0;
 
     QHash<QString, std::list<std::pair<QString, Stamp>>::iterator> m_index;
     std::list<std::pair<QString, Stamp>> m_recent; // most recently used first
