@@ -4,12 +4,6 @@
 #include <array>
 #include <cstring>
 #include <span>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace {
 
@@ -70,74 +64,40 @@ quint32 div255(quint32 product) {
     return (product + 1 + (product >> 8)) >> 8;
 }
 
+// Eight pixels as sixteen 16-bit lanes: the compiler writes each operation on them as one AVX2
+// instruction, or two SSE2 ones, for the processor apply is chosen for.
+using Lanes = quint16 __attribute__((vector_size(32)));
+
+// c x f div 255 in every lane, exact for c and f up to 255.
+[[gnu::always_inline]] inline void scaleLanes(Lanes& c, quint16 factor) {
+    const Lanes product = c * factor;
+    c = (product + 1 + (product >> 8)) >> 8;
+}
+
 // Writes count pixels of a picture scaled as the step's passes scale each colour byte, the alpha of
-// each kept: what scaledPixel gives, sixteen bytes at a time. A picture's every pixel changes at every
+// each kept: what scaledPixel gives, eight pixels at a time. A picture's every pixel changes at every
 // step of its fade, so this is most of the step.
-#if defined(__x86_64__)
-// The same, thirty-two bytes at a time, where the processor has AVX2 (most PCs of the last decade):
-// a 4K picture's step takes half as long. Returns how many pixels it wrote.
-__attribute__((target("avx2"))) int scalePictureWide(const QRgb* from, QRgb* to, int count,
-                                                     std::span<const quint32> factors) {
+[[gnu::always_inline]] inline void scalePicture(const QRgb* from, QRgb* to, int count,
+                                                std::span<const quint32> factors) {
     int x = 0;
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i one = _mm256_set1_epi16(1);
-    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
     for (; x + 8 <= count; x += 8) {
-        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
-        // Unpacking and packing keep to each half of the register: the pixels stay in their order.
-        __m256i low = _mm256_unpacklo_epi8(pixels, zero);
-        __m256i high = _mm256_unpackhi_epi8(pixels, zero);
+        Lanes pixels;
+        std::memcpy(&pixels, from + x, sizeof pixels);
+        // Each lane holds two bytes of a pixel: blue and green, or red and alpha.
+        Lanes low = pixels & 0xFF;
+        Lanes high = pixels >> 8;
         for (const quint32 factor : factors) {
-            const __m256i f = _mm256_set1_epi16(short(factor));
-            const __m256i lowProduct = _mm256_mullo_epi16(low, f);
-            const __m256i highProduct = _mm256_mullo_epi16(high, f);
-            low = _mm256_srli_epi16(
-                _mm256_add_epi16(_mm256_add_epi16(lowProduct, one), _mm256_srli_epi16(lowProduct, 8)), 8);
-            high = _mm256_srli_epi16(
-                _mm256_add_epi16(_mm256_add_epi16(highProduct, one), _mm256_srli_epi16(highProduct, 8)), 8);
+            scaleLanes(low, quint16(factor));
+            scaleLanes(high, quint16(factor));
         }
-        const __m256i scaled = _mm256_packus_epi16(low, high);
-        const __m256i kept = _mm256_or_si256(_mm256_andnot_si256(alpha, scaled), _mm256_and_si256(alpha, pixels));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), kept);
+        Lanes scaled = low | (high << 8);
+        // The alpha byte (the upper one of every other lane) is kept.
+        Lanes alpha{};
+        for (int i = 1; i < 16; i += 2)
+            alpha[i] = 0xFF00;
+        scaled = (scaled & ~alpha) | (pixels & alpha);
+        std::memcpy(to + x, &scaled, sizeof scaled);
     }
-    return x;
-}
-
-bool hasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
-#endif
-
-void scalePicture(const QRgb* from, QRgb* to, int count, std::span<const quint32> factors) {
-    int x = 0;
-#if defined(__x86_64__)
-    if (hasAvx2())
-        x = scalePictureWide(from, to, count, factors);
-#endif
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    for (; x + 4 <= count; x += 4) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
-        __m128i low = _mm_unpacklo_epi8(pixels, zero);
-        __m128i high = _mm_unpackhi_epi8(pixels, zero);
-        for (const quint32 factor : factors) {
-            const __m128i f = _mm_set1_epi16(short(factor));
-            const __m128i lowProduct = _mm_mullo_epi16(low, f);
-            const __m128i highProduct = _mm_mullo_epi16(high, f);
-            low = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lowProduct, one), _mm_srli_epi16(lowProduct, 8)), 8);
-            high = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(highProduct, one), _mm_srli_epi16(highProduct, 8)), 8);
-        }
-        const __m128i scaled = _mm_packus_epi16(low, high);
-        const __m128i kept = _mm_or_si128(_mm_andnot_si128(alpha, scaled), _mm_and_si128(alpha, pixels));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), kept);
-    }
-#endif
     for (; x < count; ++x) {
         const QRgb pixel = from[x];
         quint32 red = quint32(qRed(pixel));
@@ -176,6 +136,11 @@ QRgb FadeCoverage::colourAt(uchar colour, int x, int y, QRgb font) const {
     return palette[colour - 1u];
 }
 
+// A step's pass over the caption, compiled twice: for processors with AVX2 (most PCs of the last
+// decade, where a 4K picture's step takes half as long) and for any other; the loader picks one.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void FadeCoverage::apply(QImage& target, QRgb font, QRgb background, int alpha, int brightness) const {
     const QRect clipped = changing.intersected(target.rect());
     if (clipped.isEmpty())
