@@ -221,28 +221,18 @@ void FadeCoverage::keepChanging(Constancy constancy, QRgb font, QRgb background)
         return !kept ||
                (mixed(colourAt(colours[i], area.left() + x, area.top() + y, font), background, a) & 0xFFFFFF) != 0;
     };
-    // Eight pixels of kept background at once: most of a caption on black is.
-    const auto eightKept = [&](int x, int y) {
-        if (!backgroundKept)
-            return false;
-        const std::size_t i = std::size_t(y) * std::size_t(area.width()) + std::size_t(x);
-        quint64 eightLevels;
-        quint64 eightColours;
-        std::memcpy(&eightLevels, levels.data() + i, sizeof eightLevels);
-        std::memcpy(&eightColours, colours.data() + i, sizeof eightColours);
-        return (eightLevels | eightColours) == 0;
-    };
-    // Eight pixels alike, or eight of a picture, that stay as they are: the black surround of a
-    // picture on a coloured background and black parts of a picture are rows of them, which one at a
-    // time took tens of milliseconds to pass at 4K.
+    // Eight pixels that stay as they are, at once: kept background (most of a caption on black),
+    // pixels alike, and a picture's black; the black surround of a picture on a coloured background
+    // and black parts of a picture are rows of them, which one at a time took tens of milliseconds to
+    // pass at 4K.
     const auto eightStay = [&](int x, int y) {
-        if (eightKept(x, y))
-            return true;
         const std::size_t i = std::size_t(y) * std::size_t(area.width()) + std::size_t(x);
         quint64 eightLevels;
         quint64 eightColours;
         std::memcpy(&eightLevels, levels.data() + i, sizeof eightLevels);
         std::memcpy(&eightColours, colours.data() + i, sizeof eightColours);
+        if (backgroundKept && (eightLevels | eightColours) == 0)
+            return true;
         constexpr quint64 EachByte = 0x0101010101010101;
         if (eightLevels != levels[i] * EachByte || eightColours != colours[i] * EachByte)
             return false;
