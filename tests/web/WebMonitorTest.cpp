@@ -53,6 +53,14 @@ QImage keyedPicture() {
     return picture;
 }
 
+// The monitor's service runs on a thread of its own: what it signals reaches a spy here through this
+// thread's event queue, possibly after the client has seen its answer. Counts the signals once count
+// of them came or five seconds passed.
+qsizetype signalsOnceCome(QSignalSpy& spy, qsizetype count) {
+    QTest::qWaitFor([&] { return spy.size() >= count; }, 5000);
+    return spy.size();
+}
+
 bool samePixels(const QImage& a, const QImage& b) {
     return a.size() == b.size() && a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
 }
@@ -319,7 +327,7 @@ TEST_F(WebMonitorTest, AnotherSitesPageMayNotWatch) {
     EXPECT_FALSE(page.open(monitor.port(), u"http://elsewhere.example"_s));
     EXPECT_TRUE(page.closed);
     EXPECT_EQ(page.frames.count, 0);
-    EXPECT_EQ(lines.size(), 1);
+    EXPECT_EQ(signalsOnceCome(lines, 1), 1);
 }
 
 class WebMonitorLimitsTest : public testing::Test {
@@ -350,7 +358,7 @@ TEST_F(WebMonitorLimitsTest, ConnectionsBeyondTheCapAreClosedAndLoggedOnce) {
     for (int i = 4; i < 10; ++i)
         EXPECT_TRUE(closedByPeer(*held[i])) << i;
     EXPECT_EQ(held[0]->state(), QAbstractSocket::ConnectedState);
-    EXPECT_EQ(lines.size(), 1);
+    EXPECT_EQ(signalsOnceCome(lines, 1), 1);
     EXPECT_TRUE(lines.front().front().toString().contains(u"too many connections"));
 }
 
@@ -362,7 +370,7 @@ TEST_F(WebMonitorLimitsTest, OnlyAllowedPeersAreServed) {
     ASSERT_TRUE(outsider.waitForConnected(5000));
     outsider.write("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     EXPECT_TRUE(closedByPeer(outsider));
-    ASSERT_EQ(refused.size(), 1);
+    ASSERT_EQ(signalsOnceCome(refused, 1), 1);
     EXPECT_EQ(refused.front().front().value<QHostAddress>(), QHostAddress(QHostAddress::LocalHost));
 
     monitor.setAllowedPeers(AllowedPeers::parse(u"127.0.0.0/8").peers);
@@ -383,7 +391,7 @@ TEST_F(WebMonitorLimitsTest, HugeRequestsAndIdleClientsAreClosed) {
     EXPECT_TRUE(closedByPeer(idle));
     // The service still answers.
     EXPECT_EQ(HttpGet(monitor.port(), "/health").status, 200);
-    EXPECT_EQ(lines.size(), 2);
+    EXPECT_EQ(signalsOnceCome(lines, 2), 2);
 }
 
 } // namespace
@@ -449,7 +457,7 @@ TEST_P(WebControlTest, ChangesOnlyWithTheTokenFromTheMonitorsOwnPage) {
     EXPECT_EQ(control.done, expected);
     // A refusal is logged once however often it comes; what is done, every time.
     const qsizetype logged = test.status == 403 ? 1 : test.status == 200 ? 2 : 0;
-    EXPECT_EQ(lines.size(), logged);
+    EXPECT_EQ(signalsOnceCome(lines, logged), logged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WebControlTest, testing::ValuesIn(ControlCases),
