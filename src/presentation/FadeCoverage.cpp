@@ -136,12 +136,18 @@ QRgb FadeCoverage::colourAt(uchar colour, int x, int y, QRgb font) const {
     return palette[colour - 1u];
 }
 
-// A step's pass over the caption, compiled twice: for processors with AVX2 (most PCs of the last
-// decade, where a 4K picture's step takes half as long) and for any other; the loader picks one.
+namespace {
+
+// A step's pass over a kept caption, compiled twice: for processors with AVX2 (most PCs of the last
+// decade, where a 4K picture's step takes half as long) and for any other; the loader picks one. (A
+// member function would need the choice declared in the header for every compiler to call it.)
 #if defined(__x86_64__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void FadeCoverage::apply(QImage& target, QRgb font, QRgb background, int alpha, int brightness) const {
+void applyStep(const FadeCoverage& kept, QImage& target, QRgb font, QRgb background, int alpha, int brightness) {
+    const auto& [area, levels, colours, palette, picture, pictureArea, scales, changing] = kept;
+    constexpr uchar FontColour = FadeCoverage::FontColour;
+    constexpr uchar PictureColour = FadeCoverage::PictureColour;
     const QRect clipped = changing.intersected(target.rect());
     if (clipped.isEmpty())
         return;
@@ -188,6 +194,12 @@ void FadeCoverage::apply(QImage& target, QRgb font, QRgb background, int alpha, 
                 row[x] = step.scaledPixel(mixed(palette[c - 1u], background, level[x]));
         }
     }
+}
+
+} // namespace
+
+void FadeCoverage::apply(QImage& target, QRgb font, QRgb background, int alpha, int brightness) const {
+    applyStep(*this, target, font, background, alpha, brightness);
 }
 
 void FadeCoverage::crop(const QRect& part) {
