@@ -393,7 +393,7 @@ std::optional<QueuedDocument> Presenter::takeNextDocument() {
     // Empty entries are dropped, and never let a document past a running effect.
     while (!m_queue.empty() && QueuedCharacters(m_queue.front()) == 0)
         m_queue.pop_front();
-    if (m_queue.empty() || m_pace.EffectRunning)
+    if (m_queue.empty() || EffectState != State::Idle)
         return std::nullopt;
     QueuedDocument document = std::move(m_queue.front());
     m_queue.pop_front();
@@ -683,12 +683,12 @@ void Presenter::finishFade() {
     if (EffectState == State::FadeOut) {
         EffectState = State::FadeIn; // the caption that waited for the fade out now fades in
     } else {
-        m_pace.EffectRunning = false;
         EffectState = State::Idle;
         releaseEffectBuffers();
         holdFor(State::Idle);
         if (!m_queue.empty())
             ShowSurtitle();
+        clockOnlyWhileRunning();
     }
     EffectStep = FullProgress;
 }
@@ -741,7 +741,6 @@ void Presenter::scrollStep() {
 void Presenter::finishEffect() {
     const AnimationState state = EffectState;
     m_viewFill.reset(); // the scroll's picture is in view now
-    m_pace.EffectRunning = false;
     EffectState = State::Idle;
     if (state == State::ScrollUp) {
         // The picture that scrolled into view becomes the upper-left quarter.
@@ -760,7 +759,16 @@ void Presenter::finishEffect() {
     // taking it again (at 4K tens of MiB moved and filled between two steps).
     if (!m_queue.empty())
         ShowSurtitle();
-    if (!m_pace.EffectRunning || !isScroll(EffectState))
+    if (!isScroll(EffectState))
         holdFor(State::Idle);
+    clockOnlyWhileRunning();
     EffectStep = FullProgress;
+}
+
+void Presenter::clockOnlyWhileRunning() {
+    // The clock was left running while one effect gave way to the next: setting up a caption takes
+    // milliseconds (at 4K most of a tick), and a tick that found the clock stopped meanwhile would be
+    // lost, each effect then ending a tick late. The tick it posts meanwhile is the next effect's step.
+    if (EffectState == State::Idle)
+        m_pace.EffectRunning = false;
 }

@@ -166,6 +166,8 @@ private:
     void finishFade();
     void scrollStep();
     void finishEffect();
+    // Stops the clock unless the effect that ended gave way to another at once.
+    void clockOnlyWhileRunning();
 
     QRect upperLeft() const { return {0, 0, width2(), height2()}; }
     int width2() const { return m_display.width() / 2; }

@@ -2,6 +2,7 @@
 
 #include "presentation/HeadlessHost.h"
 
+#include <functional>
 #include <vector>
 
 // A headless window that also remembers what the engine asked of it.
@@ -14,6 +15,13 @@ public:
     int borderHidings = 0;
     std::vector<QPoint> positions; // every position set, in order
 
+    std::function<void()> onSettingsRead; // called whenever the engine reads the settings
+
+    PresentationSettings settings() const override {
+        if (onSettingsRead)
+            onSettingsRead();
+        return HeadlessHost::settings();
+    }
     void setImagePosition(QPoint newPosition) override {
         HeadlessHost::setImagePosition(newPosition);
         positions.push_back(newPosition);

@@ -152,6 +152,30 @@ INSTANTIATE_TEST_SUITE_P(Effects, PresenterScrollTest,
                          }),
                          [](const auto& info) { return std::string(info.param.effect).replace(6, 1, ""); });
 
+// The animation clock runs on while one effect gives way to the next: the next caption is set up
+// at the last step of the one before, which takes most of a tick at 4K, and a tick that found the
+// clock stopped meanwhile would be lost, each effect ending a tick late.
+TEST_F(PresenterTest, TheClockRunsOnFromOneEffectToTheNext) {
+    const std::pair<QString, QString> handOvers[] = {
+        {u"Fade"_s, u"Fade"_s},
+        {u"Scroll Up"_s, u"Scroll Up"_s},
+        {u"Scroll Left"_s, u"Fade"_s},
+        {u"Fade"_s, u"Caption"_s}, // rolled up,
+    };
+    for (const auto& [first, second] : handOvers) {
+        SCOPED_TRACE((first + u" then "_s + second).toStdString());
+        present(documentOf(u"First"_s, first));
+        presenter.enqueue(documentOf(u"Second"_s, second).xml());
+        int readsWhileStopped = 0;
+        host.onSettingsRead = [&] { readsWhileStopped += presenter.effectRunning() ? 0 : 1; };
+        runToIdle();
+        host.onSettingsRead = nullptr;
+        EXPECT_EQ(readsWhileStopped, 0);
+        EXPECT_EQ(presenter.queuedDocuments(), 0);
+        EXPECT_FALSE(presenter.effectRunning()); // stopped once nothing follows
+    }
+}
+
 // An operator's "Blank" does not wait for the effect under way: the effect ends where it stands,
 // and the blank shows at the next step, the whole view in its background, with nothing of the
 // caption that was entering left.
