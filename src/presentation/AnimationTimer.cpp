@@ -1,7 +1,18 @@
 #include "AnimationTimer.h"
 
 #include <QCoreApplication>
-#include <chrono>
+
+int TickSchedule::takeDue(Clock::time_point now) {
+    if (now < m_next)
+        return 0;
+    const auto owed = (now - m_next) / Interval; // ticks missed before the one due
+    if (owed > MaxOwedTicks) {
+        m_next = now + Interval;
+        return 1;
+    }
+    m_next += (owed + 1) * Interval;
+    return int(owed) + 1;
+}
 
 const QEvent::Type AnimationTimer::StepEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -23,18 +34,14 @@ void AnimationTimer::stop() {
 }
 
 void AnimationTimer::run() {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto Interval = std::chrono::milliseconds(IntervalMilliseconds);
-    auto next = Clock::now() + Interval;
+    TickSchedule schedule(TickSchedule::Clock::now());
     std::unique_lock lock(m_mutex);
-    while (!m_wake.wait_until(lock, next, [this] { return m_stopping; })) {
+    while (!m_wake.wait_until(lock, schedule.next(), [this] { return m_stopping; })) {
+        const int due = schedule.takeDue(TickSchedule::Clock::now());
         lock.unlock();
-        tick();
+        for (int given = 0; given < due; ++given)
+            tick();
         lock.lock();
-        // A steady cadence; after a long stall the clock starts afresh instead of catching up.
-        next += Interval;
-        if (const auto now = Clock::now(); next < now)
-            next = now + Interval;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -15,13 +16,33 @@ struct AnimationPace {
     std::atomic<int> TickReload{0};
 };
 
+// When the clock's ticks fall due, every 10 ms from its start. A tick the clock's thread woke too
+// late for is still owed and given at once with the one due (a busy machine can keep a waiting
+// thread from running for tens of milliseconds, and every lost tick would make an effect longer),
+// up to MaxOwedTicks; after a longer stall (a machine suspended, a debugger) the clock starts afresh.
+class TickSchedule {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds Interval{10};
+    static constexpr int MaxOwedTicks = 10;
+
+    explicit TickSchedule(Clock::time_point start) : m_next(start + Interval) {}
+
+    Clock::time_point next() const { return m_next; }
+    // How many ticks have fallen due by now (none before next()), the schedule moved past them.
+    int takeDue(Clock::time_point now);
+
+private:
+    Clock::time_point m_next;
+};
+
 // The 10 ms animation clock. It runs on a thread of its own and does one thing: while an effect
 // is running it posts a step event to the receiver, whose thread carries the step out. Steps are
 // never merged or skipped: a slow step only lets events queue. The destructor stops and joins the
 // thread, so nothing it reaches can be released while it runs.
 class AnimationTimer {
 public:
-    static constexpr int IntervalMilliseconds = 10;
+    static constexpr int IntervalMilliseconds = int(TickSchedule::Interval.count());
     static const QEvent::Type StepEvent;
 
     // The pace belongs to the presentation, which outlives the timer.

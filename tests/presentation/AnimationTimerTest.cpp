@@ -26,6 +26,33 @@ void processEventsFor(int milliseconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Ticks the clock's thread woke too late for are given at once, so that an effect keeps its time
+// on a busy machine; after a long stall the clock starts afresh instead of posting a flood.
+TEST(TickScheduleTest, GivesTheTicksItWokeTooLateFor) {
+    using namespace std::chrono_literals;
+    const TickSchedule::Clock::time_point start;
+    TickSchedule schedule(start);
+    struct Wake {
+        std::chrono::milliseconds at;
+        int due;
+        std::chrono::milliseconds next;
+    };
+    const Wake wakes[] = {
+        {5ms, 0, 10ms},      // before the first tick
+        {10ms, 1, 20ms},     // on time
+        {27ms, 1, 30ms},     // late within the tick: the cadence holds
+        {65ms, 4, 70ms},     // late by three ticks: 30, 40, 50 and 60 given at once
+        {170ms, 11, 180ms},  // ten owed, the most given
+        {5000ms, 1, 5010ms}, // a long stall: afresh from now
+        {5010ms, 1, 5020ms},
+    };
+    for (const Wake& wake : wakes) {
+        SCOPED_TRACE(wake.at.count());
+        EXPECT_EQ(schedule.takeDue(start + wake.at), wake.due);
+        EXPECT_EQ(schedule.next(), start + wake.next);
+    }
+}
+
 TEST(AnimationTimerTest, PostsStepsOnlyWhileAnEffectRuns) {
     StepCounter counter;
     AnimationPace pace;
