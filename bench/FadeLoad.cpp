@@ -152,17 +152,23 @@ QRgb pixelAt(QScreen* screen, QPoint point) {
 }
 
 // The pixels watched on the screen: the probe, three pixels inside the corner of the blocks, and the
-// pixels just outside that corner above and to the left of it.
+// whole row and column through it. Every step of every effect changes them: a fade the blocks'
+// colour, a scroll the place of the blocks' edges along its way.
 struct Watched {
     QRgb probe;
-    QRgb above;
-    QRgb left;
+    QImage row;
+    QImage column;
     bool operator==(const Watched&) const = default;
 };
 Watched watchedAt(QScreen* screen, QPoint probe) {
-    constexpr int Out = 4;
-    const QImage area = screen->grabWindow(0, probe.x() - Out, probe.y() - Out, Out + 1, Out + 1).toImage();
-    return {area.pixel(Out, Out) | 0xFF000000, area.pixel(Out, 0) | 0xFF000000, area.pixel(0, Out) | 0xFF000000};
+    const QSize size = screen->size() * screen->devicePixelRatio();
+    const auto grab = [&](const QRect& strip) {
+        return screen->grabWindow(0, strip.x(), strip.y(), strip.width(), strip.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    return {pixelAt(screen, probe), grab(QRect(0, probe.y(), size.width(), 1)),
+            grab(QRect(probe.x(), 0, 1, size.height()))};
 }
 
 QImage screenImage(QScreen* screen) {
@@ -302,13 +308,19 @@ int main(int argc, char** argv) {
     const Watched before = watchedAt(screen, *probe);
     qint64 began = -1;      // when the first effect's first step showed
     qint64 greenSince = -1; // since when the probe has shown the last caption's colour
+    qint64 lastStep = -1;   // since then, when the watched pixels last changed
+    Watched lastSeen;
     qint64 ended = -1;
     while (ended < 0) {
+        // A picture document at 4K is tens of MB, which the display reads while its effects run:
+        // it is handed on as the socket takes it, between reads of the screen, never waited for.
         if (sent < captions && clock.elapsed() >= qint64(sent) * interval)
-            send(feed, documents[std::size_t(sent++)]);
+            feed.write(documents[std::size_t(sent++)]);
+        if (feed.bytesToWrite() > 0)
+            feed.flush();
         const qint64 now = clock.elapsed();
-        // Until the run starts, the pixels around the corner; then the probe alone, which costs the X
-        // server least.
+        // Until the run starts, and again once the last caption's colour shows at the probe, the
+        // row and column through it; in between the probe alone, which costs the X server least.
         QRgb shownAtProbe = 0;
         if (began < 0) {
             const Watched shown = watchedAt(screen, *probe);
@@ -318,13 +330,18 @@ int main(int argc, char** argv) {
         } else {
             shownAtProbe = pixelAt(screen, *probe);
         }
-        // The last caption's other glyphs pass the probe in a scroll, for a step or two: its end is
-        // green that stays.
+        // The last caption's blocks may pass the probe before their effect ends, in a scroll: its
+        // end is the last change of the watched pixels once the probe has shown its colour, after
+        // which they stay as they are.
         if (sent == captions && shownAtProbe == LastColour) {
+            const Watched shown = watchedAt(screen, *probe);
+            if (greenSince < 0 || shown != lastSeen)
+                lastStep = now;
             if (greenSince < 0)
                 greenSince = now;
-            if (now - greenSince >= SettledMilliseconds)
-                ended = greenSince;
+            lastSeen = shown;
+            if (now - lastStep >= SettledMilliseconds)
+                ended = lastStep;
         } else {
             greenSince = -1;
         }
