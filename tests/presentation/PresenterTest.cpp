@@ -160,7 +160,7 @@ TEST_F(PresenterTest, TheClockRunsOnFromOneEffectToTheNext) {
         {u"Fade"_s, u"Fade"_s},
         {u"Scroll Up"_s, u"Scroll Up"_s},
         {u"Scroll Left"_s, u"Fade"_s},
-        {u"Fade"_s, u"Caption"_s}, // rolled up,
+        {u"Fade"_s, u"Caption"_s}, // rolled up
     };
     for (const auto& [first, second] : handOvers) {
         SCOPED_TRACE((first + u" then "_s + second).toStdString());
