@@ -306,9 +306,8 @@ int main(int argc, char** argv) {
     int sent = 0;
     const qint64 timeout = qint64(captions) * effectMilliseconds * 3 + 10000;
     const Watched before = watchedAt(screen, *probe);
-    qint64 began = -1;      // when the first effect's first step showed
-    qint64 greenSince = -1; // since when the probe has shown the last caption's colour
-    qint64 lastStep = -1;   // since then, when the watched pixels last changed
+    qint64 began = -1;    // when the first effect's first step showed
+    qint64 lastStep = -1; // while the probe shows the last caption's colour, when the watched pixels last changed
     Watched lastSeen;
     qint64 ended = -1;
     while (ended < 0) {
@@ -335,15 +334,13 @@ int main(int argc, char** argv) {
         // which they stay as they are.
         if (sent == captions && shownAtProbe == LastColour) {
             const Watched shown = watchedAt(screen, *probe);
-            if (greenSince < 0 || shown != lastSeen)
+            if (lastStep < 0 || shown != lastSeen)
                 lastStep = now;
-            if (greenSince < 0)
-                greenSince = now;
             lastSeen = shown;
             if (now - lastStep >= SettledMilliseconds)
                 ended = lastStep;
         } else {
-            greenSince = -1;
+            lastStep = -1;
         }
         if (now > timeout) {
             std::fprintf(stderr, "fade-load: the last caption did not show in %lld ms\n",

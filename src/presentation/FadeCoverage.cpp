@@ -67,6 +67,8 @@ quint32 div255(quint32 product) {
 // Eight pixels as sixteen 16-bit lanes: the compiler writes each operation on them as one AVX2
 // instruction, or two SSE2 ones, for the processor apply is chosen for.
 using Lanes = quint16 __attribute__((vector_size(32)));
+// The alpha bytes of eight pixels: the upper byte of every other lane.
+constexpr Lanes AlphaBytes = {0, 0xFF00, 0, 0xFF00, 0, 0xFF00, 0, 0xFF00, 0, 0xFF00, 0, 0xFF00, 0, 0xFF00, 0, 0xFF00};
 
 // c x f div 255 in every lane, exact for c and f up to 255.
 [[gnu::always_inline]] inline void scaleLanes(Lanes& c, quint16 factor) {
@@ -90,12 +92,7 @@ using Lanes = quint16 __attribute__((vector_size(32)));
             scaleLanes(low, quint16(factor));
             scaleLanes(high, quint16(factor));
         }
-        Lanes scaled = low | (high << 8);
-        // The alpha byte (the upper one of every other lane) is kept.
-        Lanes alpha{};
-        for (int i = 1; i < 16; i += 2)
-            alpha[i] = 0xFF00;
-        scaled = (scaled & ~alpha) | (pixels & alpha);
+        const Lanes scaled = ((low | (high << 8)) & ~AlphaBytes) | (pixels & AlphaBytes); // alpha kept
         std::memcpy(to + x, &scaled, sizeof scaled);
     }
     for (; x < count; ++x) {
