@@ -280,9 +280,8 @@ void Canvas::drawText(const TextStyle& style, int left, int width, qint64 top, c
             lineLeft += qint64(width) - line.width;
         const QRect box(coordinate(lineLeft), int(top), int(std::clamp<qint64>(line.width, 0, 1 << 29)), lineHeight);
         fill(box, style.background);
-        // Glyphs may reach past their cell (italics, stacked accents): a margin counts as drawn too, and
-        // the stamps report where their ink went beyond it (deep descenders of fallback fonts).
-        markTouched(box.adjusted(-lineHeight, -lineHeight / 2, lineHeight, lineHeight / 2));
+        // Glyphs may reach past their cell (italics, stacked accents, deep descenders of fallback
+        // fonts): the stamps report where their ink went.
         markTouched(m_stamps.draw(m_image, m_image.rect(), qfont, box, LineFlags, line.text,
                                   DisplayRgb(style.font.colour), m_recorder));
     }

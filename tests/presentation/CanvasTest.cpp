@@ -142,6 +142,38 @@ TEST(CanvasTest, DrawsTextInTheFontColourWhereItMeasures) {
     }
 }
 
+// What a line of text counts as drawn is what a fade step clears and repaints after it: its box and
+// its glyphs' ink wherever that reaches, and nothing more (a margin around every line made a fade of a
+// small caption clear and repaint several times its pixels).
+TEST(CanvasTest, TextCountsAsDrawnItsLinesAndTheirInkOnly) {
+    const struct {
+        const char* name;
+        QString text;
+        QString fontName;
+        int pointSize;
+    } cases[] = {
+        {"a dot", u"."_s, u"Arial"_s, 40},
+        {"two lines", u"Wg\r\n."_s, u"Arial"_s, 30},
+        {"marks far above", u"x"_s + QString(12, QChar(0x0301)), u"DejaVu Sans"_s, 12},
+        {"marks far below", u"x"_s + QString(12, QChar(0x0323)), u"DejaVu Sans"_s, 12},
+    };
+    for (const auto& textCase : cases) {
+        for (const FontQuality quality : {FontQuality::NonAntialiased, FontQuality::Default}) {
+            // The lines' background differs from the image's, so that all that was drawn shows.
+            Canvas canvas(QSize(600, 400), Colour::Black);
+            TextStyle style;
+            style.font.name = textCase.fontName;
+            style.font.pointSize = textCase.pointSize;
+            style.font.colour = Colour::Yellow;
+            style.font.quality = quality;
+            style.background = 0xFF0000; // blue, as the display keeps colours
+            canvas.resetTouched();
+            canvas.drawText(style, 100, 400, 150, textCase.text, HorizontalJustification::Centre, WordWrap::Off);
+            EXPECT_EQ(canvas.touched(), inkBounds(canvas.image(), Black)) << textCase.name;
+        }
+    }
+}
+
 TEST(CanvasTest, WordWrapBreaksAtSpaces) {
     Canvas canvas(QSize(100, 100));
     CanvasFont font;
