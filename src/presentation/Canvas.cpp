@@ -329,9 +329,8 @@ void Canvas::drawRun(const CanvasFont& runFont, const QRect& cell, QStringView t
     const QRect box(cell.left(), cell.bottom() + 1 - size.height(), size.width(), size.height());
     if (!box.intersects(visible))
         return; // nothing of it would be seen
-    markTouched(
-        box.adjusted(-size.height(), -size.height() / 2, size.height(), size.height() / 2).intersected(visible));
     if (background) {
+        markTouched(box.intersected(visible));
         fillArea(box.intersected(visible), DisplayRgb(*background));
         if (m_recorder)
             m_recorder->fill(box.intersected(visible), DisplayRgb(*background));

@@ -142,10 +142,10 @@ TEST(CanvasTest, DrawsTextInTheFontColourWhereItMeasures) {
     }
 }
 
-// What a line of text counts as drawn is what a fade step clears and repaints after it: its box and
-// its glyphs' ink wherever that reaches, and nothing more (a margin around every line made a fade of a
-// small caption clear and repaint several times its pixels).
-TEST(CanvasTest, TextCountsAsDrawnItsLinesAndTheirInkOnly) {
+// What a line of text or a run of formatted text counts as drawn is what a fade step clears and
+// repaints after it: its box and its glyphs' ink wherever that reaches, and nothing more (a margin
+// around every line made a fade of a small caption clear and repaint several times its pixels).
+TEST(CanvasTest, TextCountsAsDrawnItsBoxesAndTheirInkOnly) {
     const struct {
         const char* name;
         QString text;
@@ -157,19 +157,26 @@ TEST(CanvasTest, TextCountsAsDrawnItsLinesAndTheirInkOnly) {
         {"marks far above", u"x"_s + QString(12, QChar(0x0301)), u"DejaVu Sans"_s, 12},
         {"marks far below", u"x"_s + QString(12, QChar(0x0323)), u"DejaVu Sans"_s, 12},
     };
+    const ColourValue blue = 0xFF0000; // as the display keeps colours
     for (const auto& textCase : cases) {
         for (const FontQuality quality : {FontQuality::NonAntialiased, FontQuality::Default}) {
-            // The lines' background differs from the image's, so that all that was drawn shows.
-            Canvas canvas(QSize(600, 400), Colour::Black);
+            // The boxes' background differs from the image's, so that all that was drawn shows.
             TextStyle style;
             style.font.name = textCase.fontName;
             style.font.pointSize = textCase.pointSize;
             style.font.colour = Colour::Yellow;
             style.font.quality = quality;
-            style.background = 0xFF0000; // blue, as the display keeps colours
-            canvas.resetTouched();
-            canvas.drawText(style, 100, 400, 150, textCase.text, HorizontalJustification::Centre, WordWrap::Off);
-            EXPECT_EQ(canvas.touched(), inkBounds(canvas.image(), Black)) << textCase.name;
+            style.background = blue;
+            Canvas lines(QSize(600, 400), Colour::Black);
+            lines.resetTouched();
+            lines.drawText(style, 100, 400, 150, textCase.text, HorizontalJustification::Centre, WordWrap::Off);
+            EXPECT_EQ(lines.touched(), inkBounds(lines.image(), Black)) << textCase.name;
+
+            Canvas run(QSize(600, 400), Colour::Black);
+            run.resetTouched();
+            const QString firstLine = textCase.text.section(u'\r', 0, 0);
+            run.drawRun(style.font, QRect(100, 150, 400, 100), firstLine, Mnemonics::Literal, blue, std::nullopt);
+            EXPECT_EQ(run.touched(), inkBounds(run.image(), Black)) << textCase.name << ", as a run";
         }
     }
 }
