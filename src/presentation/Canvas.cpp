@@ -40,6 +40,28 @@ int mnemonicFlags(Mnemonics mnemonics) {
     return mnemonics == Mnemonics::Underline ? Qt::TextShowMnemonic : 0;
 }
 
+qint64 pixelCount(const QRect& area) {
+    return area.isEmpty() ? 0 : qint64(area.width()) * area.height();
+}
+
+// The largest rectangle of area wholly outside cut: the part above, below, left or right of it.
+QRect largestPartOutside(const QRect& area, const QRect& cut) {
+    if (!area.intersects(cut))
+        return area;
+    const QRect parts[] = {
+        QRect(area.topLeft(), QPoint(area.right(), cut.top() - 1)),
+        QRect(QPoint(area.left(), cut.bottom() + 1), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(cut.left() - 1, area.bottom())),
+        QRect(QPoint(cut.right() + 1, area.top()), area.bottomRight()),
+    };
+    QRect largest;
+    for (const QRect& part : parts) {
+        if (pixelCount(part) > pixelCount(largest))
+            largest = part;
+    }
+    return largest;
+}
+
 } // namespace
 
 Canvas::Canvas(QSize size, ColourValue colour) : m_size(size.isEmpty() ? QSize(1, 1) : size) {
@@ -78,6 +100,7 @@ void Canvas::rebuild(QSize size, const CanvasHolding& holding, QRgb pixel) {
     m_heldPixels = std::move(heldPixels);
     m_size = size;
     m_touched = m_touched.intersected(m_image.rect());
+    m_plain = {};
 }
 
 std::optional<QRgb> Canvas::heldPixel(QPoint point) const {
@@ -93,7 +116,7 @@ std::optional<QRgb> Canvas::heldPixel(QPoint point) const {
 void Canvas::fill(const QRect& area, ColourValue colour, FillColour kind) {
     const QRect clipped = area.intersected(m_image.rect());
     markTouched(clipped);
-    fillArea(clipped, DisplayRgb(colour));
+    fillUnlessPlain(clipped, DisplayRgb(colour));
     for (auto& [point, pixel] : m_heldPixels) {
         if (area.contains(point))
             pixel = DisplayRgb(colour);
@@ -115,8 +138,24 @@ void Canvas::fillArea(const QRect& area, QRgb pixel) {
         std::memcpy(first + y * stride, first, std::size_t(area.width()) * 4);
 }
 
+void Canvas::fillUnlessPlain(const QRect& area, QRgb pixel) {
+    if (area.isEmpty())
+        return;
+    if (!m_passOverPlainFills || pixel != m_plain.pixel || !m_plain.area.contains(area))
+        fillArea(area, pixel);
+    // What holds one colour now is the area filled, or what stays of the part that held one before,
+    // whichever is larger.
+    const PlainArea kept{pixel == m_plain.pixel ? m_plain.area : largestPartOutside(m_plain.area, area), m_plain.pixel};
+    m_plain = pixelCount(area) >= pixelCount(kept.area) ? PlainArea{area, pixel} : kept;
+}
+
+void Canvas::noteWritten(const QRect& area) {
+    m_plain.area = largestPartOutside(m_plain.area, area);
+}
+
 void Canvas::copy(const QRect& to, const QImage& source, const QRect& from) {
     markTouched(to);
+    noteWritten(to);
     if (m_recorder)
         m_recorder->spoil();
     // The pixels held apart take what they are copied from, all read before any is written.
@@ -186,6 +225,7 @@ void Canvas::draw(QPoint topLeft, const QImage& source, const QRect& clipArea) {
     if (target.isEmpty())
         return;
     markTouched(target);
+    noteWritten(target);
     QPainter painter(&m_image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(target.topLeft(), source, target.translated(-topLeft));
@@ -197,6 +237,7 @@ void Canvas::draw(QPoint topLeft, const QImage& source, const QRect& clipArea) {
 void Canvas::scale(const QRect& area, int factor) {
     ScalePixels(m_image, area, factor);
     markTouched(area);
+    noteWritten(area);
     if (m_recorder)
         m_recorder->scale(area.intersected(m_image.rect()), std::clamp(factor, 0, 255));
 }
@@ -282,8 +323,10 @@ void Canvas::drawText(const TextStyle& style, int left, int width, qint64 top, c
         fill(box, style.background);
         // Glyphs may reach past their cell (italics, stacked accents, deep descenders of fallback
         // fonts): the stamps report where their ink went.
-        markTouched(m_stamps.draw(m_image, m_image.rect(), qfont, box, LineFlags, line.text,
-                                  DisplayRgb(style.font.colour), m_recorder));
+        const QRect inked = m_stamps.draw(m_image, m_image.rect(), qfont, box, LineFlags, line.text,
+                                          DisplayRgb(style.font.colour), m_recorder);
+        markTouched(inked);
+        noteWritten(inked);
     }
 }
 
@@ -331,11 +374,14 @@ void Canvas::drawRun(const CanvasFont& runFont, const QRect& cell, QStringView t
         return; // nothing of it would be seen
     if (background) {
         markTouched(box.intersected(visible));
-        fillArea(box.intersected(visible), DisplayRgb(*background));
+        fillUnlessPlain(box.intersected(visible), DisplayRgb(*background));
         if (m_recorder)
             m_recorder->fill(box.intersected(visible), DisplayRgb(*background));
     }
-    markTouched(m_stamps.draw(m_image, visible, runFont.toQFont(), box,
-                              Qt::TextSingleLine | Qt::TextExpandTabs | Qt::TextDontClip | mnemonicFlags(mnemonics),
-                              text.toString(), DisplayRgb(runFont.colour), m_recorder));
+    const QRect inked =
+        m_stamps.draw(m_image, visible, runFont.toQFont(), box,
+                      Qt::TextSingleLine | Qt::TextExpandTabs | Qt::TextDontClip | mnemonicFlags(mnemonics),
+                      text.toString(), DisplayRgb(runFont.colour), m_recorder);
+    markTouched(inked);
+    noteWritten(inked);
 }

@@ -42,8 +42,12 @@ public:
 
     explicit Canvas(QSize size = QSize(), ColourValue colour = White);
 
-    // The pixels held in the part at the top-left corner.
-    QImage& image() { return m_image; }
+    // The pixels held in the part at the top-left corner. Whoever takes them to write may write
+    // anywhere: the canvas no longer knows what any part holds.
+    QImage& image() {
+        m_plain = {};
+        return m_image;
+    }
     const QImage& image() const { return m_image; }
     QSize size() const { return m_size; }
     QRect rect() const { return QRect(QPoint(0, 0), m_size); }
@@ -62,6 +66,10 @@ public:
     enum class FillColour { Told, Fixed };
     void fill(const QRect& area, ColourValue colour, FillColour kind = FillColour::Told);
     void fillAll(ColourValue colour) { fill(rect(), colour); }
+    // Whether a fill of a part known to hold its colour already is passed over (the default): a fade
+    // step clears what the step before drew, and then each line of text fills its box in the same
+    // background. The straightforward path writes every fill.
+    void passOverPlainFills(bool passOver) { m_passOverPlainFills = passOver; }
 
     // Copies from a rectangle of source (which may be this canvas's own image) to a rectangle here;
     // what lies outside source, or outside what this canvas holds when source is its own, is black.
@@ -117,7 +125,10 @@ private:
     // measures and draws the same caption at every step.
     const std::vector<Line>& linesOf(const QFont& font, int width, const QString& text, WordWrap wrap) const;
 
-    void fillArea(const QRect& area, QRgb pixel); // area within the image
+    void fillArea(const QRect& area, QRgb pixel);        // area within the image
+    void fillUnlessPlain(const QRect& area, QRgb pixel); // area within the image
+    // Every write but a fill tells what it may have written: the part known to hold one colour shrinks.
+    void noteWritten(const QRect& area);
     void copyWithin(const QRect& to, const QRect& from);
     void rebuild(QSize size, const CanvasHolding& holding, QRgb pixel);
 
@@ -127,6 +138,13 @@ private:
     // The pixels held outside the image, with their colours.
     std::vector<std::pair<QPoint, QRgb>> m_heldPixels;
     QRect m_touched;
+    // The largest rectangle of the image known to hold one colour alone since it was filled.
+    struct PlainArea {
+        QRect area;
+        QRgb pixel = 0;
+    };
+    PlainArea m_plain;
+    bool m_passOverPlainFills = true;
     TextStamps m_stamps;
     CoverageRecorder* m_recorder = nullptr;
 

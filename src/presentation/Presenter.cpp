@@ -51,6 +51,7 @@ void blackWhereColourless(TCaptions& caption) {
 
 Presenter::Presenter(PresentationHost& host, Redraw redraw)
     : m_host(host), m_redraw(redraw), m_composer(m_display, m_composition, m_renderer) {
+    m_display.passOverPlainFills(redraw == Redraw::Changed);
     // The display starts black, the caption background every new caption fades from.
     m_display.fillAll(m_clearColour);
 }

@@ -24,9 +24,10 @@
 class Presenter {
 public:
     // How a fade step redraws. Changed clears only what the quarter in view needs, and writes the
-    // caption kept from the fade's first steps in the step's colours; Whole clears all of the display
-    // image and composes the caption afresh at every step, the straightforward way that tests hold
-    // the first to, and holds all of the display image at all times.
+    // caption kept from the fade's first steps in the step's colours, and passes over fills of what
+    // holds their colour already; Whole clears all of the display image and composes the caption
+    // afresh at every step, writing every fill, the straightforward way that tests hold the first to,
+    // and holds all of the display image at all times.
     enum class Redraw { Changed, Whole };
 
     explicit Presenter(PresentationHost& host, Redraw redraw = Redraw::Changed);

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/resource.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -178,6 +179,97 @@ TEST(CanvasTest, TextCountsAsDrawnItsBoxesAndTheirInkOnly) {
             run.drawRun(style.font, QRect(100, 150, 400, 100), firstLine, Mnemonics::Literal, blue, std::nullopt);
             EXPECT_EQ(run.touched(), inkBounds(run.image(), Black)) << textCase.name << ", as a run";
         }
+    }
+}
+
+// A fill of what holds its colour already is passed over: whatever was written in between (text,
+// runs, copies, pictures, scaling, fills in other colours, pixels set through the image), the canvas
+// shows what one that writes every fill shows, after every operation of a long, varied sequence. Most
+// operations go as a fade step's do: within one of the last fills, in its colour.
+TEST(CanvasTest, PassingOverPlainFillsShowsWhatWritingEveryFillShows) {
+    const QSize size(64, 48);
+    Canvas passing(size, Colour::Black);
+    Canvas writing(size, Colour::Black);
+    writing.passOverPlainFills(false);
+    QImage picture(30, 20, Canvas::PixelFormat);
+    picture.fill(qRgb(10, 200, 30));
+    const ColourValue colours[] = {Colour::Black, Colour::Yellow, 0x804020};
+    std::mt19937 random(20261213);
+    const auto number = [&random](int below) { return int(random() % unsigned(std::max(below, 1))); };
+    const auto someRect = [&] {
+        return QRect(number(size.width() + 8) - 4, number(size.height() + 8) - 4, number(size.width()),
+                     number(size.height()));
+    };
+    struct Filled {
+        QRect area;
+        ColourValue colour;
+    };
+    std::vector<Filled> fills = {{someRect(), Colour::Black}, {someRect(), Colour::Black}};
+    for (int operation = 0; operation < 20000; ++operation) {
+        const int kind = number(13);
+        const Filled frame = fills[fills.size() - 1 - std::size_t(number(2))];
+        // All of the frame, or a part of it that may reach a little past it.
+        const QRect within = number(3) == 0
+                                 ? frame.area
+                                 : QRect(frame.area.left() + number(frame.area.width() / 2 + 1) - 1,
+                                         frame.area.top() + number(frame.area.height() / 2 + 1) - 1,
+                                         number(frame.area.width() / 2 + 3), number(frame.area.height() / 2 + 3));
+        const Filled fresh{someRect(), colours[number(3)]};
+        TextStyle style;
+        style.font.pointSize = 6 + number(10);
+        style.font.colour = colours[number(3)];
+        style.background = frame.colour;
+        const QPoint offset(number(9) - 4, number(9) - 4);
+        const QRect onImage = within.intersected(QRect(QPoint(0, 0), std::as_const(passing).image().size()));
+        const QPoint point = onImage.topLeft() + QPoint(number(onImage.width()), number(onImage.height()));
+        for (Canvas* canvas : {&passing, &writing}) {
+            switch (kind) {
+            case 0:
+                canvas->fill(fresh.area, fresh.colour);
+                break;
+            case 1:
+                canvas->fill(within, fresh.colour);
+                break;
+            case 2:
+            case 3:
+            case 4:
+                canvas->fill(within, frame.colour);
+                break;
+            case 5:
+                canvas->drawText(style, within.left(), within.width(), within.top(), u"Wg.\r\nj"_s,
+                                 HorizontalJustification::Centre, WordWrap::Off);
+                break;
+            case 6:
+                canvas->drawRun(style.font, within, u"Run"_s, Mnemonics::Literal, frame.colour, std::nullopt);
+                break;
+            case 7:
+                canvas->drawRun(style.font, within, u"R"_s, Mnemonics::Literal, std::nullopt, std::nullopt);
+                break;
+            case 8:
+                canvas->copy(within, std::as_const(*canvas).image(), within.translated(offset));
+                break;
+            case 9:
+                canvas->draw(within.topLeft() - QPoint(25, 15), picture, canvas->rect());
+                break;
+            case 10:
+                canvas->scale(within.intersected(canvas->rect()), 128);
+                break;
+            case 11:
+                if (!onImage.isEmpty())
+                    canvas->image().setPixel(point, 0xFF010203);
+                break;
+            case 12:
+                canvas->resize(canvas->size() == size ? QSize(48, 56) : size, fresh.colour);
+                break;
+            }
+        }
+        if (kind == 0)
+            fills.push_back(fresh);
+        else if (kind == 1)
+            fills.push_back({within, fresh.colour});
+        // (Taking the image to write to would make the canvas forget what it knows.)
+        ASSERT_EQ(std::as_const(passing).image(), std::as_const(writing).image())
+            << "operation " << operation << ", kind " << kind;
     }
 }
 
