@@ -46,7 +46,7 @@
 // The watching reads the screen, never the display: it costs the X server a 1-pixel read a poll.
 //
 //   fade-load FEED_PORT DISPLAY_PID XSERVER_PID CAPTIONS KIND EFFECT BACKGROUND...
-//   KIND: plain, formatted or picture; EFFECT: Fade, Scroll Up or Scroll Left.
+//   KIND: plain, formatted, picture or dot; EFFECT: Fade, Scroll Up or Scroll Left.
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -61,7 +61,9 @@ constexpr int TickMilliseconds = AnimationTimer::IntervalMilliseconds;
 // a glyph's stroke of that caption takes to pass it in a scroll.
 constexpr int SettledMilliseconds = 5 * TickMilliseconds;
 
-enum class Kind { Plain, Formatted, Picture };
+// A venue's caption as plain text, formatted text or a picture; or a lone full stop, with next to
+// nothing to draw: what the ticks themselves cost, the floor under every other case.
+enum class Kind { Plain, Formatted, Picture, Dot };
 
 QString escaped(const QString& text) {
     return text.toHtmlEscaped().replace(u"\r"_s, u"&#13;"_s).replace(u"\n"_s, u"&#10;"_s);
@@ -106,7 +108,8 @@ QString firstLineVerb(int variant) {
 }
 
 // Two lines almost as wide as a 16:9 screen at "Large" (fifteen characters or so), the second ending
-// in solid blocks; or a picture of that size. Captions of different variants differ.
+// in solid blocks; or a picture of that size; or a full stop. Captions of different variants differ
+// (but full stops).
 QString columnText(Kind kind, QSize screen, QRgb colour, int variant) {
     const QString blocks(2, QChar(0x2588));
     switch (kind) {
@@ -117,6 +120,8 @@ QString columnText(Kind kind, QSize screen, QRgb colour, int variant) {
             .arg(firstLineNoun(variant), firstLineVerb(variant), blocks);
     case Kind::Picture:
         return pictureText(screen, colour, variant);
+    case Kind::Dot:
+        return u"."_s;
     }
     return {};
 }
@@ -256,7 +261,10 @@ int main(int argc, char** argv) {
     QStringList backgrounds;
     for (int i = 7; i < argc; ++i)
         backgrounds << QString::fromLocal8Bit(argv[i]);
-    const Kind kind = kindName == u"formatted" ? Kind::Formatted : kindName == u"picture" ? Kind::Picture : Kind::Plain;
+    const Kind kind = kindName == u"formatted" ? Kind::Formatted
+                      : kindName == u"picture" ? Kind::Picture
+                      : kindName == u"dot"     ? Kind::Dot
+                                               : Kind::Plain;
     const bool fade = effect == u"Fade";
     const int speed = fade ? BrightEffectSpeedFromString(u"Medium") : EffectSpeedFromString(u"Medium");
     // A fade fades the caption before out and then its own in.

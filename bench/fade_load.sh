@@ -8,9 +8,10 @@
 # effects kept their time from their first step to their last, read from the screen.
 # Usage: bench/fade_load.sh BUILD_DIR [--4k] [CASE...]   (VELTRINOX_LCD=PROGRAM runs another build of
 # the display with this build's bench/fade-load, to compare two builds in one sitting)
-#   CASE: KIND-EFFECT-BACKGROUND-SIZE, as plain-fade-black-1080 (kinds plain formatted picture;
-#   effects fade up left; backgrounds black colour; sizes 1080 2160). Without cases every 1080 case
-#   runs, and with --4k every 2160 case too.
+#   CASE: KIND-EFFECT-BACKGROUND-SIZE, as plain-fade-black-1080 (kinds plain formatted picture, and
+#   dot: a lone full stop, what the ticks themselves cost; effects fade up left; backgrounds black
+#   colour; sizes 1080 2160). Without cases every 1080 case of the first three kinds runs, and with
+#   --4k every 2160 case too.
 set -euo pipefail
 build=$(realpath "${1:-build}")
 shift || true
@@ -68,7 +69,7 @@ for case in "${cases[@]}"; do
     *) echo "unknown size in $case"; exit 2 ;;
     esac
     case "$kind" in
-    plain | formatted | picture) ;;
+    plain | formatted | picture | dot) ;;
     *) echo "unknown kind in $case"; exit 2 ;;
     esac
     echo "$case:"
