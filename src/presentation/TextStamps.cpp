@@ -92,7 +92,7 @@ const TextStamps::Stamp& TextStamps::stamp(const QFont& font, const QSize& size,
     painter.drawText(QRect(QPoint(0, 0), size), flags, part.text);
     painter.end();
     const QRect inked = InkedPart(glyphs);
-    Stamp made{QImage(inked.size(), QImage::Format_Alpha8), inked.translated(window.topLeft())};
+    Stamp made{QImage(inked.size(), QImage::Format_Alpha8), inked.translated(window.topLeft()), {}, {}};
     for (int y = inked.top(); y <= inked.bottom(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(glyphs.scanLine(y)) + inked.left();
         uchar* coverage = made.coverage.scanLine(y - inked.top());
@@ -100,12 +100,39 @@ const TextStamps::Stamp& TextStamps::stamp(const QFont& font, const QSize& size,
             coverage[x] = uchar(qAlpha(row[x]));
         std::memset(row, 0, std::size_t(inked.width()) * sizeof(QRgb)); // the room stays transparent
     }
-
-    m_bytes += made.coverage.sizeInBytes();
+    findSpans(made);
+    m_bytes += made.bytes();
     m_recent.emplace_front(key, std::move(made));
     m_index.insert(key, m_recent.begin());
     trim(budget, 1);
     return m_recent.front().second;
+}
+
+void TextStamps::findSpans(Stamp& made) {
+    const qsizetype room = made.coverage.sizeInBytes();
+    const auto tooMany = [&] { return qsizetype(made.spans.size() * sizeof(Span)) > room; };
+    made.rowSpans.reserve(std::size_t(made.ink.height()) + 1);
+    for (int y = 0; y < made.ink.height() && !tooMany(); ++y) {
+        const uchar* coverage = made.coverage.constScanLine(y);
+        made.rowSpans.push_back(quint32(made.spans.size()));
+        for (int x = 0; x < made.ink.width();) {
+            if (coverage[x] == 0) {
+                ++x;
+                continue;
+            }
+            const bool solid = coverage[x] == 255;
+            const int start = x;
+            while (x < made.ink.width() && coverage[x] != 0 && (coverage[x] == 255) == solid)
+                ++x;
+            made.spans.push_back({quint32(start), solid, quint32(x - start)});
+        }
+    }
+    made.rowSpans.push_back(quint32(made.spans.size()));
+    if (tooMany()) {
+        made.spans = {};
+        made.rowSpans = {};
+    }
+    made.spans.shrink_to_fit();
 }
 
 QImage TextStamps::drawingRoom(QSize size) {
@@ -163,34 +190,51 @@ QRect TextStamps::draw(QImage& target, const QRect& clip, const QFont& font, con
     const qsizetype budget = std::min(BudgetPixels * target.width() * target.height(), MaxBytes);
     const Stamp& glyphs = stamp(font, box.size(), area.translated(-box.topLeft()), flags, text, budget);
     const QRect inked = glyphs.ink.translated(box.topLeft());
+    const QRgb opaque = colour | 0xFF000000;
     const quint32 red = qRed(colour), green = qGreen(colour), blue = qBlue(colour);
+    // The colour over what lies there, as much as the glyph covers, rounded.
+    const auto blend = [&](QRgb& pixel, quint32 a) {
+        const auto mix = [a](quint32 over, quint32 below) { return (over * a + below * (255 - a) + 127) / 255; };
+        pixel = qRgb(int(mix(red, quint32(qRed(pixel)))), int(mix(green, quint32(qGreen(pixel)))),
+                     int(mix(blue, quint32(qBlue(pixel)))));
+    };
+    // The bits (QImage::scanLine would check each row), once for the whole stamp.
+    uchar* const bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
     for (int y = inked.top(); y <= inked.bottom(); ++y) {
-        const uchar* coverage = glyphs.coverage.constScanLine(y - inked.top());
-        QRgb* row = reinterpret_cast<QRgb*>(target.scanLine(y));
-        for (int x = inked.left(); x <= inked.right(); ++x) {
+        const int line = y - inked.top();
+        const uchar* coverage = glyphs.coverage.constScanLine(line);
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + inked.left();
+        if (!glyphs.rowSpans.empty()) {
+            for (quint32 i = glyphs.rowSpans[std::size_t(line)]; i < glyphs.rowSpans[std::size_t(line) + 1]; ++i) {
+                const Span& span = glyphs.spans[i];
+                const int end = int(span.start + span.length);
+                if (span.solid) {
+                    std::fill(row + span.start, row + end, opaque);
+                    continue;
+                }
+                for (int x = int(span.start); x < end; ++x)
+                    blend(row[x], coverage[x]);
+            }
+            continue;
+        }
+        for (int x = 0; x < inked.width(); ++x) {
             // Most of a stamp is empty or solid: eight pixels of either are passed or filled at once.
-            if (x + 8 <= inked.right() + 1) {
+            if (x + 8 <= inked.width()) {
                 quint64 eight;
-                std::memcpy(&eight, coverage + (x - inked.left()), sizeof eight);
+                std::memcpy(&eight, coverage + x, sizeof eight);
                 if (eight == 0 || eight == ~quint64(0)) {
                     if (eight != 0)
-                        std::fill_n(row + x, 8, colour | 0xFF000000);
+                        std::fill_n(row + x, 8, opaque);
                     x += 7;
                     continue;
                 }
             }
-            const quint32 a = coverage[x - inked.left()];
-            if (a == 0)
-                continue;
-            if (a == 255) {
-                row[x] = colour | 0xFF000000;
-                continue;
-            }
-            // The colour over what lies there, as much as the glyph covers, rounded.
-            const QRgb under = row[x];
-            const auto mix = [a](quint32 over, quint32 below) { return (over * a + below * (255 - a) + 127) / 255; };
-            row[x] = qRgb(int(mix(red, quint32(qRed(under)))), int(mix(green, quint32(qGreen(under)))),
-                          int(mix(blue, quint32(qBlue(under)))));
+            const quint32 a = coverage[x];
+            if (a == 255)
+                row[x] = opaque;
+            else if (a != 0)
+                blend(row[x], a);
         }
     }
     if (recorder)
@@ -200,7 +244,7 @@ QRect TextStamps::draw(QImage& target, const QRect& clip, const QFont& font, con
 
 void TextStamps::trim(qsizetype budget, std::size_t keptStamps) {
     while (m_bytes > budget && m_recent.size() > keptStamps) {
-        m_bytes -= m_recent.back().second.coverage.sizeInBytes();
+        m_bytes -= m_recent.back().second.bytes();
         m_index.remove(m_recent.back().first);
         m_recent.pop_back();
     }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <list>
 #include <memory>
+#include <vector>
 
 // Text rendered once and stamped again in any colour. A fade redraws the same caption at every step
 // in a new colour, and Qt draws caption-sized glyphs from their outlines each time: a stamp keeps
@@ -45,13 +46,29 @@ private:
     // The glyphs' coverage, one byte a pixel, drawn over a window of the text's box grown by a margin
     // all round and kept where the glyphs drew (ink, relative to the box's top-left corner, like the
     // window): a line's window at 4K is tens of times the pixels its glyphs cover.
+    // And, row by row, the runs of pixels the glyphs cover, each either wholly (solid) or every pixel
+    // in part: a step writes those alone and never reads the empty bytes between the glyphs again.
+    // Kept only where they take no more room than the coverage (large glyphs): small text, or glyphs
+    // of many fine strokes, is drawn by scanning its coverage.
+    struct Span {
+        quint32 start : 31; // from the ink's left edge
+        quint32 solid : 1;
+        quint32 length;
+    };
     struct Stamp {
         QImage coverage;
         QRect ink;
+        std::vector<Span> spans;
+        std::vector<quint32> rowSpans; // the first span of each row, and one past the last row's; or none
+
+        qsizetype bytes() const {
+            return coverage.sizeInBytes() + qsizetype(spans.size() * sizeof(Span) + rowSpans.size() * sizeof(quint32));
+        }
     };
 
     const Stamp& stamp(const QFont& font, const QSize& size, const QRect& window, int flags, const QString& text,
                        qsizetype budget);
+    static void findSpans(Stamp& made);
     // A 32-bit image of the size over room kept from one stamp to the next, all transparent: Qt
     // draws glyphs in 32 bits, and a line's window at 4K is tens of MiB, which allocated and cleared
     // afresh for each new line cost more than drawing its glyphs. What a stamp draws there it clears.
