@@ -15,11 +15,11 @@
 // Text rendered once and stamped again in any colour. A fade redraws the same caption at every step
 // in a new colour, and Qt draws caption-sized glyphs from their outlines each time: a stamp keeps
 // the glyphs' coverage, so a step only blends it in the colour of the moment. Stamps are kept for the most recent
-// texts, up to BudgetPixels coverage bytes for each pixel of the target (never more than MaxBytes in all): a
+// texts, up to BudgetPixels bytes (coverage and runs) for each pixel of the target (never more than MaxBytes in all): a
 // step draws the lines of at most two captions, whose stamps, margins included, cover the target about once,
 // while older captions are not drawn again and give way. A stamp holds only the part of the text that can
 // reach the clip, so a text far larger than the image (a huge font, a very long line) costs no more memory
-// than the clip's area.
+// than two bytes for each pixel of the clip.
 class TextStamps {
 public:
     static constexpr qsizetype BudgetPixels = 2;
@@ -36,7 +36,7 @@ public:
     // draws one at every step.
     QRect inkExtent(const QFont& font, int flags, const QString& text);
 
-    // The coverage bytes the stamps kept hold.
+    // The bytes the stamps kept hold (their coverage and runs).
     qsizetype bytes() const { return m_bytes; }
     // Gives back the stamps used least recently, all but keptStamps of them, until the rest hold
     // no more than budget bytes; and the room stamps are drawn in when it alone is larger.
