@@ -42,13 +42,14 @@ public:
 
     explicit Canvas(QSize size = QSize(), ColourValue colour = White);
 
-    // The pixels held in the part at the top-left corner. Whoever takes them to write may write
-    // anywhere: the canvas no longer knows what any part holds.
-    QImage& image() {
+    // The pixels held in the part at the top-left corner.
+    const QImage& image() const { return m_image; }
+    // The same, to write to. Whoever takes them may write anywhere: the canvas no longer knows what
+    // any part holds.
+    QImage& imageToWrite() {
         m_plain = {};
         return m_image;
     }
-    const QImage& image() const { return m_image; }
     QSize size() const { return m_size; }
     QRect rect() const { return QRect(QPoint(0, 0), m_size); }
     int width() const { return m_size.width(); }

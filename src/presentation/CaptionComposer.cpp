@@ -217,7 +217,7 @@ CaptionComposer::Result CaptionComposer::rollUpHtml(const QStringList& markup, c
     const int height = (kept + metrics.pitch) / metrics.pitch * metrics.pitch;
     m_composition.resize(QSize(width, height), style.background);
     if (!settings.transparentMode && alpha != 0)
-        ScalePixels(m_composition.image(), m_composition.image().rect(), 255 - alpha);
+        ScalePixels(m_composition.imageToWrite(), m_composition.image().rect(), 255 - alpha);
     m_display.copy(QRect(dst.topLeft(), m_composition.image().size()), m_composition.image(),
                    m_composition.image().rect());
 

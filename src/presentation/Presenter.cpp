@@ -653,7 +653,7 @@ void Presenter::fadeStep() {
         // The caption as its first steps drew it, in this step's colours: what composing it would draw.
         fillForFade(background, DrawnArea::Overwritten);
         m_font = CaptionDisplayFont(fading.caption, m_font, composition);
-        coverage->apply(m_display.image(), DisplayRgb(m_font.colour), DisplayRgb(background), alpha, brightness);
+        coverage->apply(m_display.imageToWrite(), DisplayRgb(m_font.colour), DisplayRgb(background), alpha, brightness);
         m_stepArea |= coverage->changing;
         m_host.repaintNow();
         if (EffectStep == 0)
@@ -666,7 +666,7 @@ void Presenter::fadeStep() {
         const QRect area = upperLeft().intersected(fading.picture->rect());
         m_display.copy(area, *fading.picture, area);
         if (!transparent)
-            BlendPixelsToBlack(m_display.image(), area, towardBlack);
+            BlendPixelsToBlack(m_display.imageToWrite(), area, towardBlack);
         m_viewDrawn = area;
     } else if (recordingFade(fading, composition, brightness)) {
         composeAndRecord(fading, alpha, brightness, settings);

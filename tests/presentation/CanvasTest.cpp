@@ -47,7 +47,7 @@ TEST(CanvasTest, FillsAndResizesWithTheBrushColour) {
 TEST(CanvasTest, CopiesOverlappingRectanglesOfItsOwnImage) {
     Canvas canvas(QSize(4, 1));
     for (int x = 0; x < 4; ++x)
-        canvas.image().setPixel(x, 0, qRgb(x, x, x));
+        canvas.imageToWrite().setPixel(x, 0, qRgb(x, x, x));
     canvas.copy(QRect(1, 0, 3, 1), canvas.image(), QRect(0, 0, 3, 1));
     EXPECT_EQ(canvas.image().pixel(1, 0), qRgb(0, 0, 0));
     EXPECT_EQ(canvas.image().pixel(3, 0), qRgb(2, 2, 2));
@@ -220,7 +220,7 @@ TEST(CanvasTest, PassingOverPlainFillsShowsWhatWritingEveryFillShows) {
         style.font.colour = colours[number(3)];
         style.background = frame.colour;
         const QPoint offset(number(9) - 4, number(9) - 4);
-        const QRect onImage = within.intersected(QRect(QPoint(0, 0), std::as_const(passing).image().size()));
+        const QRect onImage = within.intersected(QRect(QPoint(0, 0), passing.image().size()));
         const QPoint point = onImage.topLeft() + QPoint(number(onImage.width()), number(onImage.height()));
         for (Canvas* canvas : {&passing, &writing}) {
             switch (kind) {
@@ -246,7 +246,7 @@ TEST(CanvasTest, PassingOverPlainFillsShowsWhatWritingEveryFillShows) {
                 canvas->drawRun(style.font, within, u"R"_s, Mnemonics::Literal, std::nullopt, std::nullopt);
                 break;
             case 8:
-                canvas->copy(within, std::as_const(*canvas).image(), within.translated(offset));
+                canvas->copy(within, canvas->image(), within.translated(offset));
                 break;
             case 9:
                 canvas->draw(within.topLeft() - QPoint(25, 15), picture, canvas->rect());
@@ -256,7 +256,7 @@ TEST(CanvasTest, PassingOverPlainFillsShowsWhatWritingEveryFillShows) {
                 break;
             case 11:
                 if (!onImage.isEmpty())
-                    canvas->image().setPixel(point, 0xFF010203);
+                    canvas->imageToWrite().setPixel(point, 0xFF010203);
                 break;
             case 12:
                 canvas->resize(canvas->size() == size ? QSize(48, 56) : size, fresh.colour);
@@ -267,9 +267,7 @@ TEST(CanvasTest, PassingOverPlainFillsShowsWhatWritingEveryFillShows) {
             fills.push_back(fresh);
         else if (kind == 1)
             fills.push_back({within, fresh.colour});
-        // (Taking the image to write to would make the canvas forget what it knows.)
-        ASSERT_EQ(std::as_const(passing).image(), std::as_const(writing).image())
-            << "operation " << operation << ", kind " << kind;
+        ASSERT_EQ(passing.image(), writing.image()) << "operation " << operation << ", kind " << kind;
     }
 }
 

@@ -73,12 +73,13 @@ TEST_P(FadeCoverageTest, AppliedCoverageDrawsWhatDrawingAgainDraws) {
                                    Colours{WhiteValue, RedValue, 0}}) {
         Canvas drawn(Size, Colour::Black);
         drawCaption(drawn, c, colours.font, colours.background);
-        ScalePixels(drawn.image(), coverage->area, colours.brightness);
+        ScalePixels(drawn.imageToWrite(), coverage->area, colours.brightness);
         Canvas applied(Size, Colour::Black);
         applied.fill(Recorded, colours.background);
         FadeCoverage dimmed = *coverage;
         dimmed.scales = {FadeCoverage::Scale::Brightness};
-        dimmed.apply(applied.image(), DisplayRgb(colours.font), DisplayRgb(colours.background), 0, colours.brightness);
+        dimmed.apply(applied.imageToWrite(), DisplayRgb(colours.font), DisplayRgb(colours.background), 0,
+                     colours.brightness);
         EXPECT_EQ(applied.image().copy(coverage->area), drawn.image().copy(coverage->area))
             << std::hex << colours.font << " on " << colours.background << std::dec << " at " << colours.brightness;
     }
@@ -145,7 +146,7 @@ TEST(CoverageRecorderTest, AKeptPictureScalesAsDrawingItAgainDoes) {
         Canvas drawn(Size, Colour::Black);
         draw(drawn, alpha, brightness);
         Canvas applied(Size, Colour::Black);
-        kept->apply(applied.image(), DisplayRgb(Colour::Yellow), DisplayRgb(Colour::Black), alpha, brightness);
+        kept->apply(applied.imageToWrite(), DisplayRgb(Colour::Yellow), DisplayRgb(Colour::Black), alpha, brightness);
         EXPECT_EQ(applied.image().copy(area), drawn.image().copy(area)) << alpha << ", " << brightness;
     }
 }

@@ -397,7 +397,7 @@ protected:
         ASSERT_TRUE(picture.save(pictureFile, "BMP"));
         Canvas& display = window.presenter().displayCanvas();
         display.fillAll(0x004000); // DarkGreen, blue first
-        QPainter(&display.image()).fillRect(0, 0, 10, 10, Blue);
+        QPainter(&display.imageToWrite()).fillRect(0, 0, 10, 10, Blue);
     }
 
     QRgb shown(int x, int y) { return window.grab().toImage().pixel(x, y) | 0xFF000000; }
