@@ -65,6 +65,17 @@ QRect InkedPart(const QImage& glyphs) {
     return inked;
 }
 
+// Writes count copies of pixel from to on, four at a time: a large glyph's solid runs are a few
+// dozen pixels, which a loop of single pixels writes several times slower.
+void fillPixels(QRgb* to, int count, QRgb pixel) {
+    const QRgb four[4] = {pixel, pixel, pixel, pixel};
+    int x = 0;
+    for (; x + 4 <= count; x += 4)
+        std::memcpy(to + x, &four, sizeof four);
+    for (; x < count; ++x)
+        to[x] = pixel;
+}
+
 } // namespace
 
 const TextStamps::Stamp& TextStamps::stamp(const QFont& font, const QSize& size, const QRect& window, int flags,
@@ -210,7 +221,7 @@ QRect TextStamps::draw(QImage& target, const QRect& clip, const QFont& font, con
                 const Span& span = glyphs.spans[i];
                 const int end = int(span.start + span.length);
                 if (span.solid) {
-                    std::fill(row + span.start, row + end, opaque);
+                    fillPixels(row + span.start, end - int(span.start), opaque);
                     continue;
                 }
                 for (int x = int(span.start); x < end; ++x)
@@ -225,7 +236,7 @@ QRect TextStamps::draw(QImage& target, const QRect& clip, const QFont& font, con
                 std::memcpy(&eight, coverage + x, sizeof eight);
                 if (eight == 0 || eight == ~quint64(0)) {
                     if (eight != 0)
-                        std::fill_n(row + x, 8, opaque);
+                        fillPixels(row + x, 8, opaque);
                     x += 7;
                     continue;
                 }

@@ -182,10 +182,11 @@ TEST(CanvasTest, TextCountsAsDrawnItsBoxesAndTheirInkOnly) {
     }
 }
 
-// A fill of what holds its colour already is passed over: whatever was written in between (text,
-// runs, copies, pictures, scaling, fills in other colours, pixels set through the image), the canvas
-// shows what one that writes every fill shows, after every operation of a long, varied sequence. Most
-// operations go as a fade step's do: within one of the last fills, in its colour.
+// A fill of what holds its colour already is passed over: whatever was written in between (text
+// small and large, runs, copies, pictures, scaling, fills in other colours, pixels set through the
+// image, text caches given back), the canvas shows what one that writes every fill shows, after every
+// operation of a long, varied sequence. Most operations go as a fade step's do: within one of the
+// last fills, in its colour.
 TEST(CanvasTest, PassingOverPlainFillsShowsWhatWritingEveryFillShows) {
     const QSize size(64, 48);
     Canvas passing(size, Colour::Black);
@@ -206,7 +207,7 @@ TEST(CanvasTest, PassingOverPlainFillsShowsWhatWritingEveryFillShows) {
     };
     std::vector<Filled> fills = {{someRect(), Colour::Black}, {someRect(), Colour::Black}};
     for (int operation = 0; operation < 20000; ++operation) {
-        const int kind = number(13);
+        const int kind = number(14);
         const Filled frame = fills[fills.size() - 1 - std::size_t(number(2))];
         // All of the frame, or a part of it that may reach a little past it.
         const QRect within = number(3) == 0
@@ -216,7 +217,7 @@ TEST(CanvasTest, PassingOverPlainFillsShowsWhatWritingEveryFillShows) {
                                          number(frame.area.width() / 2 + 3), number(frame.area.height() / 2 + 3));
         const Filled fresh{someRect(), colours[number(3)]};
         TextStyle style;
-        style.font.pointSize = 6 + number(10);
+        style.font.pointSize = number(4) == 0 ? 24 + number(24) : 6 + number(10);
         style.font.colour = colours[number(3)];
         style.background = frame.colour;
         const QPoint offset(number(9) - 4, number(9) - 4);
@@ -260,6 +261,9 @@ TEST(CanvasTest, PassingOverPlainFillsShowsWhatWritingEveryFillShows) {
                 break;
             case 12:
                 canvas->resize(canvas->size() == size ? QSize(48, 56) : size, fresh.colour);
+                break;
+            case 13:
+                canvas->trimTextCaches();
                 break;
             }
         }
