@@ -7,6 +7,10 @@ control port and sends a caption every 250 ms on the feed port. Each status answ
 must come within the limit (100 ms; VELTRINOX_SOAK_STATUS_MS sets another), and no refused
 connection may read anything. Prints the figures; exits 1 when a bound is broken.
 
+The flood is at least 500 connections for each of its seconds: on a machine busy with other work
+the flooders, at their low priority, make them more slowly, and the flood goes on until they have
+(for at most half a minute more), so that what is measured is always the display under that flood.
+
 On a venue network the attackers have processors of their own; here they share the display's, so
 they run at a lower priority than the display and the controller: they take the time the display
 leaves, and what is measured is the display's answer, not the scheduler's choice between them.
@@ -23,6 +27,8 @@ LIMIT = int(os.environ.get("VELTRINOX_SOAK_STATUS_MS", "100")) / 1000
 address, feed, control, allowed, seconds = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], float(sys.argv[5])
 sources = sys.argv[6:]
 deadline = time.monotonic() + seconds
+least = int(500 * seconds)
+latest = deadline + 30
 figures = {"refused": 0, "read by refused": 0, "status answers": 0, "captions": 0, "slowest ms": 0.0, "late": 0}
 
 
@@ -38,11 +44,16 @@ def timed(name, started):
         figures["late"] += 1
 
 
-def flood(offset, results):
+def flooding(made):
+    now = time.monotonic()
+    return now < deadline or (made.value < least and now < latest)
+
+
+def flood(offset, made, results):
     os.nice(10)
     n = offset
     refused = read_by_refused = 0
-    while time.monotonic() < deadline:
+    while flooding(made):
         connection = socket.socket()
         connection.bind((sources[n % len(sources)], 0))
         n += 1
@@ -55,6 +66,8 @@ def flood(offset, results):
         finally:
             connection.close()
         refused += 1
+        with made.get_lock():
+            made.value += 1
     results.put((refused, read_by_refused))
 
 
@@ -78,7 +91,7 @@ def controller():
     status = open_from(control)
     captions = open_from(feed)
     n = 0
-    while time.monotonic() < deadline:
+    while flooding(made):
         started = time.monotonic()
         status.sendall(b"\x0b?0")
         read_until(status, b"DisplayLines=3\r\n")
@@ -94,7 +107,8 @@ def controller():
 
 
 results = multiprocessing.Queue()
-flooders = [multiprocessing.Process(target=flood, args=(k, results)) for k in range(2)]
+made = multiprocessing.Value("i", 0)
+flooders = [multiprocessing.Process(target=flood, args=(k, made, results)) for k in range(2)]
 for flooder in flooders:
     flooder.start()
 controller()
@@ -105,6 +119,5 @@ for _ in flooders:
 for flooder in flooders:
     flooder.join()
 print(", ".join(f"{name} {value}" for name, value in figures.items()))
-per_second = figures["refused"] / seconds
-if figures["late"] or figures["read by refused"] or figures["status answers"] == 0 or per_second < 500:
+if figures["late"] or figures["read by refused"] or figures["status answers"] == 0 or figures["refused"] < least:
     sys.exit(1)
