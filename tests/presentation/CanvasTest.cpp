@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 
@@ -186,7 +187,7 @@ TEST(CanvasTest, TextCountsAsDrawnItsBoxesAndTheirInkOnly) {
 // small and large, runs, copies, pictures, scaling, fills in other colours, pixels set through the
 // image, text caches given back), the canvas shows what one that writes every fill shows, after every
 // operation of a long, varied sequence. Most operations go as a fade step's do: within one of the
-// last fills, in its colour.
+// last fills, in its colour, or the last text cleared and drawn again in another colour.
 TEST(CanvasTest, PassingOverPlainFillsShowsWhatWritingEveryFillShows) {
     const QSize size(64, 48);
     Canvas passing(size, Colour::Black);
@@ -206,8 +207,15 @@ TEST(CanvasTest, PassingOverPlainFillsShowsWhatWritingEveryFillShows) {
         ColourValue colour;
     };
     std::vector<Filled> fills = {{someRect(), Colour::Black}, {someRect(), Colour::Black}};
+    struct Text {
+        bool run = false;
+        TextStyle style;
+        QRect within;
+        Filled frame;
+    };
+    std::optional<Text> last;
     for (int operation = 0; operation < 20000; ++operation) {
-        const int kind = number(14);
+        const int kind = number(18);
         const Filled frame = fills[fills.size() - 1 - std::size_t(number(2))];
         // All of the frame, or a part of it that may reach a little past it.
         const QRect within = number(3) == 0
@@ -221,7 +229,22 @@ TEST(CanvasTest, PassingOverPlainFillsShowsWhatWritingEveryFillShows) {
         style.font.colour = colours[number(3)];
         style.background = frame.colour;
         const QPoint offset(number(9) - 4, number(9) - 4);
-        const QRect onImage = within.intersected(QRect(QPoint(0, 0), passing.image().size()));
+        const QRect onImage = within.intersected(QRect(QPoint(0, 0), passing.size()));
+        const ColourValue newColour = colours[number(3)];
+        if (kind == 5 || kind == 6)
+            last = Text{kind == 6, style, within, frame};
+        const auto drawLast = [&](Canvas* canvas) {
+            if (!last)
+                return;
+            TextStyle again = last->style;
+            again.font.colour = newColour;
+            if (last->run)
+                canvas->drawRun(again.font, last->within, u"Run"_s, Mnemonics::Literal, last->frame.colour,
+                                std::nullopt);
+            else
+                canvas->drawText(again, last->within.left(), last->within.width(), last->within.top(), u"Wg.\r\nj"_s,
+                                 HorizontalJustification::Centre, WordWrap::Off);
+        };
         const QPoint point = onImage.topLeft() + QPoint(number(onImage.width()), number(onImage.height()));
         for (Canvas* canvas : {&passing, &writing}) {
             switch (kind) {
@@ -264,6 +287,19 @@ TEST(CanvasTest, PassingOverPlainFillsShowsWhatWritingEveryFillShows) {
                 break;
             case 13:
                 canvas->trimTextCaches();
+                break;
+            case 14:
+            case 15:
+                if (last)
+                    canvas->fill(last->frame.area, last->frame.colour);
+                if (kind == 15)
+                    drawLast(canvas);
+                break;
+            case 16:
+                drawLast(canvas);
+                break;
+            case 17:
+                canvas->copy(within, picture, picture.rect());
                 break;
             }
         }
