@@ -9,11 +9,22 @@
 
 class QObject;
 
+class AnimationTimer;
+
 // What the animation clock reads of the presentation: whether an effect runs, and every how many
-// ticks it takes a step. Written only by the GUI thread.
-struct AnimationPace {
+// ticks it takes a step. Written only by the GUI thread. The clock sleeps while no effect runs: an
+// effect is started through setEffectRunning, which wakes it.
+class AnimationPace {
+public:
     std::atomic<bool> EffectRunning{false};
     std::atomic<int> TickReload{0};
+
+    void setEffectRunning(bool running);
+
+private:
+    friend class AnimationTimer;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_wake; // an effect started, or the clock is stopping
 };
 
 // When the clock's ticks fall due, every 10 ms from its start. A tick the clock's thread woke too
@@ -31,6 +42,9 @@ public:
     Clock::time_point next() const { return m_next; }
     // How many ticks have fallen due by now (none before next()), the schedule moved past them.
     int takeDue(Clock::time_point now);
+    // After a sleep: the ticks that fell due meanwhile are none owed, and the next falls where it
+    // would have.
+    void resume(Clock::time_point now);
 
 private:
     Clock::time_point m_next;
@@ -38,8 +52,9 @@ private:
 
 // The 10 ms animation clock. It runs on a thread of its own and does one thing: while an effect
 // is running it posts a step event to the receiver, whose thread carries the step out. Steps are
-// never merged or skipped: a slow step only lets events queue. The destructor stops and joins the
-// thread, so nothing it reaches can be released while it runs.
+// never merged or skipped: a slow step only lets events queue. While no effect runs the thread
+// sleeps (an idle display wakes nothing a hundred times a second), and wakes when one starts. The
+// destructor stops and joins the thread, so nothing it reaches can be released while it runs.
 class AnimationTimer {
 public:
     static constexpr int IntervalMilliseconds = int(TickSchedule::Interval.count());
@@ -66,8 +81,6 @@ private:
     // --- Only the timer thread touches these.
     int m_tickCountdown = 0;
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stopping = false; // guarded by m_mutex
+    bool m_stopping = false; // guarded by the pace's mutex
     std::thread m_thread;
 };

@@ -522,7 +522,7 @@ void Presenter::startEffect(AnimationState state, int speed) {
     EffectState = state;
     EffectSpeed = speed;
     EffectStep = FullProgress;
-    m_pace.EffectRunning = true;
+    m_pace.setEffectRunning(true);
 }
 
 void Presenter::useCaptionFont(const TCaptions& caption, ColourValue colour, const PresentationSettings& settings) {
@@ -771,5 +771,5 @@ void Presenter::clockOnlyWhileRunning() {
     // milliseconds (at 4K most of a tick), and a tick that found the clock stopped meanwhile would be
     // lost, each effect then ending a tick late. The tick it posts meanwhile is the next effect's step.
     if (EffectState == State::Idle)
-        m_pace.EffectRunning = false;
+        m_pace.setEffectRunning(false);
 }

@@ -2,8 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QObject>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -53,6 +59,40 @@ TEST(TickScheduleTest, GivesTheTicksItWokeTooLateFor) {
     }
 }
 
+// After the clock slept, the ticks go on where they would have fallen, none owed for the sleep.
+TEST(TickScheduleTest, ResumesOnItsCadenceAfterASleep) {
+    using namespace std::chrono_literals;
+    const TickSchedule::Clock::time_point start;
+    const struct {
+        std::chrono::milliseconds wokenAt;
+        std::chrono::milliseconds next;
+    } sleeps[] = {{5ms, 10ms}, {10ms, 20ms}, {47ms, 50ms}, {50ms, 60ms}, {5003ms, 5010ms}};
+    for (const auto& sleep : sleeps) {
+        SCOPED_TRACE(sleep.wokenAt.count());
+        TickSchedule schedule(start);
+        schedule.resume(start + sleep.wokenAt);
+        EXPECT_EQ(schedule.next(), start + sleep.next);
+        EXPECT_EQ(schedule.takeDue(start + sleep.next), 1);
+    }
+}
+
+// The voluntary context switches of this process's thread of that name: how often it slept and woke.
+std::optional<long> wakesOfThread(const QString& name) {
+    for (const QFileInfo& task : QDir(u"/proc/self/task"_s).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(task.filePath() + u"/comm"_s);
+        if (!comm.open(QIODevice::ReadOnly) || QString::fromUtf8(comm.readAll()).trimmed() != name)
+            continue;
+        QFile status(task.filePath() + u"/status"_s);
+        if (!status.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                return line.mid(line.indexOf(':') + 1).trimmed().toLong();
+        }
+    }
+    return std::nullopt;
+}
+
 TEST(AnimationTimerTest, PostsStepsOnlyWhileAnEffectRuns) {
     StepCounter counter;
     AnimationPace pace;
@@ -61,21 +101,38 @@ TEST(AnimationTimerTest, PostsStepsOnlyWhileAnEffectRuns) {
         AnimationTimer timer(&counter, pace);
         processEventsFor(100);
         EXPECT_EQ(counter.steps, 0);
+        // Idle, the clock's thread sleeps: ticking, it would wake some thirty times.
+        const std::optional<long> wakesBefore = wakesOfThread(u"animation clock"_s);
+        ASSERT_TRUE(wakesBefore);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_LE(*wakesOfThread(u"animation clock"_s) - *wakesBefore, 2);
 
-        pace.EffectRunning = true;
+        pace.setEffectRunning(true);
         const QDeadlineTimer deadline(5000);
         while (counter.steps < 5 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         EXPECT_GE(counter.steps, 5);
 
-        pace.EffectRunning = false;
+        pace.setEffectRunning(false);
         processEventsFor(50); // steps posted before the stop still arrive
         const int stepsAtStop = counter.steps;
         processEventsFor(100);
         EXPECT_EQ(counter.steps, stepsAtStop);
-        pace.EffectRunning = true;
+
+        // Started again, it wakes.
+        pace.setEffectRunning(true);
+        const QDeadlineTimer again(5000);
+        while (counter.steps < stepsAtStop + 3 && !again.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_GE(counter.steps, stepsAtStop + 3);
     }
-    // Destroyed: the thread has been joined, nothing is posted any more.
+    // Destroyed while running, or while asleep: the thread has been joined, nothing is posted any more.
+    {
+        AnimationPace idle;
+        AnimationTimer asleep(&counter, idle);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+
     QCoreApplication::processEvents();
     const int stepsAtDestruction = counter.steps;
     processEventsFor(50);
