@@ -9,8 +9,6 @@
 
 class QObject;
 
-class AnimationTimer;
-
 // What the animation clock reads of the presentation: whether an effect runs, and every how many
 // ticks it takes a step. Written only by the GUI thread. The clock sleeps while no effect runs: an
 // effect is started through setEffectRunning, which wakes it.
