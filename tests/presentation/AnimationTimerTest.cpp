@@ -105,7 +105,9 @@ TEST(AnimationTimerTest, PostsStepsOnlyWhileAnEffectRuns) {
         const std::optional<long> wakesBefore = wakesOfThread(u"animation clock"_s);
         ASSERT_TRUE(wakesBefore);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_LE(*wakesOfThread(u"animation clock"_s) - *wakesBefore, 2);
+        const std::optional<long> wakesAfter = wakesOfThread(u"animation clock"_s);
+        ASSERT_TRUE(wakesAfter);
+        EXPECT_LE(*wakesAfter - *wakesBefore, 2);
 
         pace.setEffectRunning(true);
         const QDeadlineTimer deadline(5000);
