@@ -1,12 +1,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 // The main of the test programs that need a Qt application: an event loop for sockets and timers,
 // and for drawing and widgets a GUI application on the offscreen platform, so no display is used.
 #if defined(VELTRINOX_TEST_WIDGETS)
 #include <QApplication>
+#include <QWidget>
 using TestApplication = QApplication;
 #elif defined(VELTRINOX_TEST_GUI)
 #include <QGuiApplication>
@@ -15,6 +17,23 @@ using TestApplication = QGuiApplication;
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
+
+// What one test leaves in the application must not reach the next in the same process. A display
+// that asked the application to exit leaves that request behind when no event loop took it: every
+// event loop after it, a modal question's among them, would end at once. A message box the operator
+// never answered stays open and, being modal, keeps the pointer from the next test's windows. So each
+// test ends with its windows closed and the application's own loop run once, which takes any exit
+// request and leaves none.
+class ApplicationReset : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override {
+#if defined(VELTRINOX_TEST_WIDGETS)
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->close();
+#endif
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -31,5 +50,6 @@ int main(int argc, char** argv) {
     }
     TestApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new ApplicationReset);
     return RUN_ALL_TESTS();
 }
