@@ -12,10 +12,13 @@ which the status reply tells by its background colour.
 """
 
 import base64
+import os
 import sys
 import time
 
-from memory_soak import Display, bmp, document
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "tests", "e2e"))
+from e2e_support import Display, bmp, resident_mib  # noqa: E402
+from memory_soak import document  # noqa: E402
 
 EFFECTS = ["Fade", "Scroll Up", "Scroll Down", "Scroll Left", "Scroll Right", "Caption", "Instant"]
 BACKGROUNDS = ["clNavy", "clMaroon", "clTeal", "clPurple", "clOlive", "clGreen"]
@@ -25,13 +28,7 @@ IDLE_SECONDS = 7
 
 
 def status_memory(pid):
-    figures = {}
-    with open(f"/proc/{pid}/status") as lines:
-        for entry in lines:
-            if entry.startswith(("VmRSS:", "VmHWM:")):
-                name, value = entry.split()[:2]
-                figures[name.rstrip(":")] = int(value) / 1024
-    return figures
+    return resident_mib(pid, ("VmRSS", "VmHWM"))
 
 
 def show(display, text, effect, background, marker):

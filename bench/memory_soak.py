@@ -18,11 +18,11 @@ a marker never appears.
 
 import base64
 import os
-import socket
-import struct
 import sys
-import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "tests", "e2e"))
+from e2e_support import Display, bmp, caption_document, cpu_seconds, resident_mib  # noqa: E402
 
 EFFECTS = ["Instant", "Instant", "Fade", "Instant", "Scroll Up", "Instant", "Fade", "Caption"]
 WORDS = ("the night is young and all the stars are out over the river where we wait for morning "
@@ -33,68 +33,19 @@ MARKER_COLOURS = ["clLime", "clFuchsia"]
 BEHIND_MS = 2000
 
 
-def escape(text):
-    return (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
-            .replace('"', "&quot;"))
-
-
 def document(column_text, effect="Instant", background="clBlack", size="Medium"):
-    xml = (
-        f'<Surtitles><Cue><Captions Stream0="{escape(column_text)}" StrName0="English"/>'
-        f'<Language Name="English"/><Font BackColour="{background}" Size="{size}"/>'
-        f'<Effects InEffect="{effect}" Speed="Fast"/></Cue></Surtitles>'
-    )
-    return xml.encode("utf-16-le")
+    return caption_document(column_text, effect=effect, background=background, size=size)
 
 
 def line(number, words):
     return " ".join(WORDS[(number * 7 + i * 13) % len(WORDS)] for i in range(words)) + f" {number}"
 
 
-def bmp(width, height, seed):
-    stride = (width * 3 + 3) & ~3
-    row = bytes((seed + x) & 0xFF for x in range(stride))
-    pixels = b"".join(row[y % 17:] + row[: y % 17] for y in range(height))
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    return header + info + pixels
-
-
-class Display:
-    def __init__(self, pid, feed_port, control_port):
-        self.pid = pid
-        self.feed = socket.create_connection(("127.0.0.1", feed_port), timeout=10)
-        self.feed.makefile("rb").readline()  # the greeting
-        self.control = socket.create_connection(("127.0.0.1", control_port), timeout=10)
-        self.control.makefile("rb").readline()
-        self.status_connection = socket.create_connection(("127.0.0.1", control_port), timeout=10)
-        self.status_replies = self.status_connection.makefile("rb")
-        self.status_replies.readline()
-        for connection in (self.feed, self.control):
-            connection.settimeout(None)
-            threading.Thread(target=self.drain, args=(connection,), daemon=True).start()
-
-    @staticmethod
-    def drain(connection):
-        while connection.recv(65536):
-            pass
-
-    def brush(self):
-        self.status_connection.sendall(b"\x0b?0")
-        lines = [self.status_replies.readline().decode("latin-1").strip() for _ in range(7)]
-        return dict(line.split("=", 1) for line in lines if "=" in line).get("DisplayBrushColor")
-
-    def memory(self):
-        figures = {}
-        with open(f"/proc/{self.pid}/status") as lines:
-            for entry in lines:
-                if entry.startswith(("VmRSS:", "RssAnon:", "RssFile:")):
-                    name, value = entry.split()[:2]
-                    figures[name.rstrip(":")] = int(value) / 1024
-        with open(f"/proc/{self.pid}/stat") as stat:
-            fields = stat.read().rsplit(")", 1)[1].split()
-        figures["cpu"] = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-        return figures
+def memory_figures(display):
+    """The display's resident size with its anonymous and file-backed shares, and its processor time."""
+    figures = resident_mib(display.pid, ("VmRSS", "RssAnon", "RssFile"))
+    figures["cpu"] = cpu_seconds(display.pid)
+    return figures
 
 
 def main():
@@ -135,7 +86,7 @@ def main():
                 time.sleep(0.01)
             lag = (time.monotonic() - sent) * 1000
             lags.append(lag)
-            memory = display.memory()
+            memory = memory_figures(display)
             rows.append((number, memory["VmRSS"]))
             print(f"{number:>9} {(time.monotonic() - started) / 60:>8.1f} {memory['VmRSS']:>10.1f} "
                   f"{memory['RssAnon']:>8.1f} {memory['RssFile']:>8.1f} {lag:>7.0f} {memory['cpu']:>7.1f}", flush=True)

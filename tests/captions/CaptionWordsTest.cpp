@@ -8,55 +8,49 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Every word reads as its value and is written back the same; a word in another letter case, or
-// with a blank more, reads as nothing.
-template <typename Value> struct WordCase {
-    QString word;
-    Value value;
-};
-
+// Every value of a vocabulary is written as a word of its own that reads back as that value. Words
+// are compared exactly: the same word in another letter case, or with a blank more, reads as nothing,
+// so that the caller's fallback applies. (Which word stands for which value is what the documents
+// and the presentation tests show.)
 template <typename Value, typename Read, typename Write>
-void expectTwoWay(std::initializer_list<WordCase<Value>> cases, Read read, Write write) {
-    for (const WordCase<Value>& c : cases) {
-        EXPECT_EQ(read(c.word), c.value) << c.word.toStdString();
-        EXPECT_EQ(write(c.value), c.word);
-        EXPECT_EQ(read(c.word.toUpper()), c.word == c.word.toUpper() ? std::optional(c.value) : std::nullopt);
-        EXPECT_EQ(read(c.word + u' '), std::nullopt) << c.word.toStdString();
+void expectTwoWay(std::initializer_list<Value> values, Read read, Write write) {
+    QStringList words;
+    for (Value value : values) {
+        const QString word = write(value);
+        EXPECT_FALSE(word.isEmpty());
+        EXPECT_FALSE(words.contains(word)) << word.toStdString();
+        words.append(word);
+        EXPECT_EQ(read(word), value) << word.toStdString();
+        const QString otherCase = word == word.toUpper() ? word.toLower() : word.toUpper();
+        EXPECT_EQ(read(otherCase), std::nullopt) << otherCase.toStdString();
+        EXPECT_EQ(read(word + u' '), std::nullopt) << word.toStdString();
     }
 }
 
 TEST(CaptionWordsTest, SpecialTexts) {
-    expectTwoWay<SpecialText>(
-        {{u"{BLANK}"_s, SpecialText::Blank}, {u"{CLEAR}"_s, SpecialText::Clear}, {u"{EMPTY}"_s, SpecialText::Empty}},
-        SpecialTextFromString, SpecialTextToString);
+    expectTwoWay({SpecialText::Blank, SpecialText::Clear, SpecialText::Empty}, SpecialTextFromString,
+                 SpecialTextToString);
+    EXPECT_EQ(SpecialTextFromString(u"Hello"), std::nullopt);
 }
 
 TEST(CaptionWordsTest, EntryEffects) {
-    expectTwoWay<EntryEffect>({{u"Fade"_s, EntryEffect::Fade},
-                               {u"Instant"_s, EntryEffect::Instant},
-                               {u"Scroll Up"_s, EntryEffect::ScrollUp},
-                               {u"Caption"_s, EntryEffect::RollUp},
-                               {u"Scroll Down"_s, EntryEffect::ScrollDown},
-                               {u"Scroll Left"_s, EntryEffect::ScrollLeft},
-                               {u"Scroll Right"_s, EntryEffect::ScrollRight},
-                               {u"IGNORE"_s, EntryEffect::Ignore}},
-                              EntryEffectFromString, EntryEffectToString);
+    expectTwoWay({EntryEffect::Fade, EntryEffect::Instant, EntryEffect::ScrollUp, EntryEffect::RollUp,
+                  EntryEffect::ScrollDown, EntryEffect::ScrollLeft, EntryEffect::ScrollRight, EntryEffect::Ignore},
+                 EntryEffectFromString, EntryEffectToString);
     EXPECT_EQ(EntryEffectFromString(u"Dissolve"), std::nullopt);
 }
 
 TEST(CaptionWordsTest, VerticalJustifications) {
-    expectTwoWay<VerticalJustification>({{u"Top"_s, VerticalJustification::Top},
-                                         {u"Middle"_s, VerticalJustification::Middle},
-                                         {u"Bottom"_s, VerticalJustification::Bottom}},
-                                        VerticalJustificationFromString, VerticalJustificationToString);
+    expectTwoWay({VerticalJustification::Top, VerticalJustification::Middle, VerticalJustification::Bottom},
+                 VerticalJustificationFromString, VerticalJustificationToString);
 }
 
+// "Centre" is read as well as the word that is written, "Center".
 TEST(CaptionWordsTest, HorizontalJustifications) {
-    expectTwoWay<HorizontalJustification>({{u"Left"_s, HorizontalJustification::Left},
-                                           {u"Center"_s, HorizontalJustification::Centre},
-                                           {u"Right"_s, HorizontalJustification::Right}},
-                                          HorizontalJustificationFromString, HorizontalJustificationToString);
+    expectTwoWay({HorizontalJustification::Left, HorizontalJustification::Centre, HorizontalJustification::Right},
+                 HorizontalJustificationFromString, HorizontalJustificationToString);
     EXPECT_EQ(HorizontalJustificationFromString(u"Centre"), HorizontalJustification::Centre);
+    EXPECT_EQ(HorizontalJustificationToString(HorizontalJustification::Centre), u"Center");
 }
 
 // Blanks and control characters go at the ends a justification aligns by; a character above the

@@ -98,7 +98,7 @@ print(received)
 PYTHON
 }
 
-refusedCaption='<Surtitles><Cue><Captions Stream0="Refused caption" StrName0="English"/><Language Name="English"/></Cue></Surtitles>'
+refusedCaption=$(caption_document "Refused caption" White Black Instant Fast)
 answer=$(knock "$bound" 10.77.0.3 10.77.0.1 "$feed" "$refusedCaption" 200)
 [ "$answer" = 0 ] || fail "a controller outside the list read something from the feed port: $answer"
 [ "$(knock "$bound" 10.77.0.3 10.77.0.1 "$control" $'\x0b?0')" = 0 ] ||

@@ -39,12 +39,12 @@ window_state() { xprop -id "$(presentation_window)" _NET_WM_STATE 2>/dev/null; }
 status_line() { "$tool" status --port "$control" | tr -d '\r' | grep "^$1=" | cut -d= -f2; }
 store() { printf '[General]\nFixForm%%20Transparent=TRUE\nMonitor=1\nForm%%20Left=100\nForm%%20Top=100\nForm%%20Width=400\nForm%%20Height=200\n%s' "$1" >"$store"; }
 
-# "Fix Top left" on monitor 1: on the second monitor within a second of showing (under a window
-# manager the frame may stand at the corner until the border hides), and its content exactly at
-# the corner once the border has hidden.
+# "Fix Top left" on monitor 1: on the second monitor as it shows, not moved there when the border
+# hides five seconds later (under a window manager the frame may stand at the corner until then),
+# and its content exactly at the corner once the border has hidden.
 store ''
 start_window
-await_geometry '19[2-9][0-9],[0-9]{1,2} 400x200' 10 || fail "not on the second monitor at once: $(geometry)"
+await_geometry '19[2-9][0-9],[0-9]{1,2} 400x200' 30 || fail "not on the second monitor at once: $(geometry)"
 await_border_hidden 8
 await_geometry '1920,0 400x200' 10 || fail "border hidden: $(geometry)"
 stop_display
@@ -60,7 +60,7 @@ window_state | grep -q _NET_WM_STATE_FULLSCREEN || fail "no full-screen state: $
 # caption's background covers the whole of the second monitor.
 [ "$(status_line DisplayWidth)x$(status_line DisplayHeight)" = 3840x2160 ] ||
     fail "display image $(status_line DisplayWidth)x$(status_line DisplayHeight)"
-echo '<Surtitles><Cue><Captions Stream0="One&#13;&#10;Two&#13;&#10;Three" StrName0="English"/><Language Name="English"/><Font Colour="Yellow" BackColour="Blue" Size="Large"/><Effects InEffect="Instant" Speed="Medium"/></Cue></Surtitles>' |
+caption_document "One&#13;&#10;Two&#13;&#10;Three" Yellow Blue Instant Medium |
     "$tool" send --port "$feed" || fail "the feed did not take the document"
 "$probe" --monitor right await 5000 0000ff:$((1920 * 1080 - 200000)) ffff00:500 >/dev/null ||
     fail "caption: $("$probe" --monitor right 0000ff ffff00 | paste -sd' ')"

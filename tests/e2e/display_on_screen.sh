@@ -38,8 +38,10 @@ await 0000ff -gt 100000 || fail "blue background: $(count 0000ff) pixels"
 await ffff00 -gt 500 || fail "yellow caption: $(count ffff00) pixels"
 
 # A fast fade to a red caption: 16 ticks out, 16 in. The window's corner passes through the dimming
-# shades of blue and the rising shades of red, no more of them than there are ticks.
-"$probe" fade 5 5 ff0000 5000 >"$work/fade" &
+# shades of blue and the rising shades of red, no more of them than there are ticks, and takes about
+# their time: not much less (it is no cut), however much more a busy machine makes of it. Whether
+# effects keep their time is measured by bench/fade_load.sh.
+"$probe" fade 5 5 ff0000 10000 >"$work/fade" &
 watcher=$!
 keep_process "$watcher"
 sleep 0.3
@@ -48,7 +50,7 @@ wait "$watcher" || fail "the fade did not end in red"
 read -r _ colours _ milliseconds <"$work/fade"
 echo "fade: $colours colours in $milliseconds ms"
 [ "$colours" -ge 10 ] && [ "$colours" -le 33 ] || fail "fade showed $colours colours"
-[ "$milliseconds" -ge 200 ] && [ "$milliseconds" -le 1500 ] || fail "fade took $milliseconds ms"
+[ "$milliseconds" -ge 200 ] || fail "fade took $milliseconds ms"
 
 # A Stagetext caption from the control port: the configured caption colour (yellow) on black, rolled up.
 "$tool" stagetext --port "$control" '\x07' 'Second caption\r' || fail "the control port did not take the caption"

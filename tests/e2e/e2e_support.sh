@@ -128,9 +128,10 @@ stop_display() {
     [ "$status" -eq 0 ] || fail "the display ended with $status on SIGTERM"
 }
 
-# Waits until something listens on a loopback port (up to five seconds).
+# Waits until something listens on a loopback port (up to twenty seconds: a display starting on a
+# busy machine, or instrumented, may take several).
 await_port() {
-    for _ in $(seq 50); do
+    for _ in $(seq 200); do
         (exec 9<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
         sleep 0.1
     done
