@@ -55,9 +55,9 @@ QImage keyedPicture() {
 
 // The monitor's service runs on a thread of its own: what it signals reaches a spy here through this
 // thread's event queue, possibly after the client has seen its answer. Counts the signals once count
-// of them came or five seconds passed.
+// of them came or five seconds passed (the caller's count tells which).
 qsizetype signalsOnceCome(QSignalSpy& spy, qsizetype count) {
-    QTest::qWaitFor([&] { return spy.size() >= count; }, 5000);
+    static_cast<void>(QTest::qWaitFor([&] { return spy.size() >= count; }, 5000));
     return spy.size();
 }
 
