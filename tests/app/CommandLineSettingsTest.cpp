@@ -1,7 +1,7 @@
-#include "app/CommandLineSettings.h"
+#include "app/composition/CommandLineSettings.h"
 
-#include "app/CommandLine.h"
-#include "app/DisplaySettings.h"
+#include "app/configuration/CommandLine.h"
+#include "app/configuration/DisplaySettings.h"
 
 #include <gtest/gtest.h>
 

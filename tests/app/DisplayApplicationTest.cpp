@@ -1,7 +1,7 @@
-#include "app/DisplayApplication.h"
+#include "app/composition/DisplayApplication.h"
 
-#include "app/EventLog.h"
-#include "app/StoredSettings.h"
+#include "app/configuration/StoredSettings.h"
+#include "app/eventlog/EventLog.h"
 #include "support/CaptionDocumentBuilder.h"
 #include "support/ImageProbes.h"
 #include "support/NetFakes.h"

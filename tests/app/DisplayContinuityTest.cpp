@@ -1,4 +1,4 @@
-#include "app/DisplayApplication.h"
+#include "app/composition/DisplayApplication.h"
 #include "support/CaptionDocumentBuilder.h"
 #include "support/NetFakes.h"
 #include "support/QtPrinters.h"

@@ -1,7 +1,7 @@
-#include "app/DisplaySetup.h"
+#include "app/composition/DisplaySetup.h"
 
-#include "app/CommandLine.h"
-#include "app/DisplaySettings.h"
+#include "app/configuration/CommandLine.h"
+#include "app/configuration/DisplaySettings.h"
 #include "support/QtPrinters.h"
 #include "support/WindowFakes.h"
 #include "window/PresentationWindow.h"

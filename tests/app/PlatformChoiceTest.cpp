@@ -1,4 +1,4 @@
-#include "app/PlatformChoice.h"
+#include "app/process/PlatformChoice.h"
 
 #include <gtest/gtest.h>
 

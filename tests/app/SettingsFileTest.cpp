@@ -1,4 +1,4 @@
-#include "app/SettingsFile.h"
+#include "app/configuration/SettingsFile.h"
 
 #include "support/FileBytes.h"
 #include "support/QtPrinters.h"

@@ -1,5 +1,5 @@
-#include "app/SettingsFile.h"
-#include "app/SettingsStore.h"
+#include "app/configuration/SettingsFile.h"
+#include "app/configuration/SettingsStore.h"
 #include "support/FileBytes.h"
 #include "support/QtPrinters.h"
 

@@ -1,4 +1,4 @@
-#include "app/SettingsStore.h"
+#include "app/configuration/SettingsStore.h"
 
 #include "support/QtPrinters.h"
 #include "support/StoredStates.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StoredSettings.h"
+#include "app/configuration/StoredSettings.h"
 
 // A stored display state with every value away from its default, in forms that test a store's
 // reading and writing: negative and large numbers, text beyond Latin-1, a folder with spaces and

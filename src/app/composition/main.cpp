@@ -1,12 +1,12 @@
-#include "AllocatorSetup.h"
 #include "DisplayApplication.h"
-#include "EventLog.h"
-#include "IdleMemoryReturn.h"
-#include "InformationRequest.h"
-#include "PlatformChoice.h"
-#include "ServiceNotifier.h"
-#include "SettingsStore.h"
-#include "StartOptions.h"
+#include "app/configuration/InformationRequest.h"
+#include "app/configuration/SettingsStore.h"
+#include "app/configuration/StartOptions.h"
+#include "app/eventlog/EventLog.h"
+#include "app/process/AllocatorSetup.h"
+#include "app/process/IdleMemoryReturn.h"
+#include "app/process/PlatformChoice.h"
+#include "app/process/ServiceNotifier.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "DisplaySetup.h"
 
-#include "CommandLine.h"
-#include "DisplaySettings.h"
+#include "app/configuration/CommandLine.h"
+#include "app/configuration/DisplaySettings.h"
 #include "window/PresentationWindow.h"
 #include "window/WindowGeometry.h"
 

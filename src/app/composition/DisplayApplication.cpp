@@ -2,8 +2,8 @@
 
 #include "CommandLineSettings.h"
 #include "SettingsCommands.h"
-#include "StoredSettings.h"
-#include "TerminationSignals.h"
+#include "app/configuration/StoredSettings.h"
+#include "app/process/TerminationSignals.h"
 #include "net/SignOn.h"
 #include "window/DevicePixels.h"
 

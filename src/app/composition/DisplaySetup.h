@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SetupDialogHost.h"
+#include "app/dialogs/SetupDialogHost.h"
 
 class CommandLine;
 class DisplaySettings;

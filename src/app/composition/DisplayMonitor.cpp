@@ -1,6 +1,6 @@
 #include "DisplayMonitor.h"
 
-#include "EventLog.h"
+#include "app/eventlog/EventLog.h"
 #include "captions/AnsiCodePage.h"
 #include "net/ControlListener.h"
 #include "net/ControlMessage.h"
