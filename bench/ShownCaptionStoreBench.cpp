@@ -1,5 +1,5 @@
 #include "SampleCaptions.h"
-#include "app/ShownCaptionStore.h"
+#include "app/continuity/ShownCaptionStore.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

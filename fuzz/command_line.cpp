@@ -1,8 +1,8 @@
 // Raw command lines of any text, split into parameters and looked up by the display's switch names
 // and by names taken from the input.
 #include "FuzzSupport.h"
-#include "app/CommandLine.h"
-#include "app/InformationRequest.h"
+#include "app/configuration/CommandLine.h"
+#include "app/configuration/InformationRequest.h"
 
 #include <QString>
 #include <QStringList>

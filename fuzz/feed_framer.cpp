@@ -2,6 +2,7 @@
 // where the reads split them; every document framed must be a whole document of the stream sent.
 #include "FuzzSupport.h"
 #include "captions/CaptionDocumentFormat.h"
+#include "captions/CaptionDocumentLimits.h"
 #include "net/FeedFramer.h"
 
 #include <QByteArray>
@@ -42,7 +43,7 @@ public:
     // Nothing framed is held again, and a held document never grows past the cap.
     void checkHeld(qsizetype held) const {
         require(held <= m_text.size() - m_framedTo, "only text after the last framed document is held");
-        require(held <= FeedFramer::MaxDocumentUnits, "a held document stays within the cap");
+        require(held <= MaxCaptionDocumentUnits, "a held document stays within the cap");
     }
 
 private:

@@ -1,7 +1,7 @@
 // Settings files of any bytes: loaded, every display value read, written back, saved to a scratch
 // file and loaded again. What a save writes must read back as it was written.
 #include "FuzzSupport.h"
-#include "app/SettingsFile.h"
+#include "app/configuration/SettingsFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

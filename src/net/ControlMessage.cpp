@@ -23,16 +23,27 @@ QString DecodeControlMessage(QByteArrayView message) {
     return AnsiCodePage::toUnicode(message);
 }
 
+std::array<StatusLine, 7> StatusLines(const DisplayStatus& status) {
+    return {{
+        {"DisplayWidth"_L1, status.displayWidth},
+        {"DisplayHeight"_L1, status.displayHeight},
+        {"DisplayFontName"_L1, status.fontName},
+        {"DisplayFontColor"_L1, ColourToString(status.fontColour)},
+        {"DisplayBrushColor"_L1, ColourToString(status.brushColour)},
+        {"DisplayFontSize"_L1, status.fontSize},
+        {"DisplayLines"_L1, status.displayLines},
+    }};
+}
+
 QByteArray ReplyString(const DisplayStatus& status) {
-    const QString reply = u"DisplayWidth=%1\r\n"
-                          u"DisplayHeight=%2\r\n"
-                          u"DisplayFontName=%3\r\n"
-                          u"DisplayFontColor=%4\r\n"
-                          u"DisplayBrushColor=%5\r\n"
-                          u"DisplayFontSize=%6\r\n"
-                          u"DisplayLines=%7\r\n"_s.arg(
-                              QString::number(status.displayWidth), QString::number(status.displayHeight),
-                              status.fontName, ColourToString(status.fontColour), ColourToString(status.brushColour),
-                              QString::number(status.fontSize), QString::number(status.displayLines));
+    QString reply;
+    for (const StatusLine& line : StatusLines(status)) {
+        reply.append(line.key).append(u'=');
+        if (const int* number = std::get_if<int>(&line.value))
+            reply.append(QString::number(*number));
+        else
+            reply.append(std::get<QString>(line.value));
+        reply.append(u"\r\n");
+    }
     return AnsiCodePage::fromUnicode(reply);
 }

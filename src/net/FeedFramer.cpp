@@ -76,7 +76,7 @@ FeedFramer::Result FeedFramer::receive(QByteArrayView bytes) {
     scanTags(scan, result);
     result.sendOk = (startTagHeld || scan.startTagRead) && (endTagHeld || scan.endTagRead);
     keepUnfinished(scan);
-    if (m_inDocument && m_held.size() > MaxDocumentUnits)
+    if (m_inDocument && m_held.size() > MaxCaptionDocumentUnits)
         dropOverlongDocument(result);
     return result;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "captions/EmbeddedFile.h"
+#include "captions/CaptionDocumentLimits.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -11,21 +11,17 @@
 // Cuts caption documents out of what one caption feed connection sends: UTF-16LE text in which each
 // document runs from "<Surtitles>" to "</Surtitles>". One framer serves one connection, so text
 // from two controllers never mixes. Text outside documents is dropped as it arrives; a document
-// longer than MaxDocumentUnits is dropped whole; a read with an odd byte count keeps its last byte
+// longer than MaxCaptionDocumentUnits is dropped whole; a read with an odd byte count keeps its last byte
 // for the next read. Each read is scanned once, in place, and only document text is copied.
 class FeedFramer {
 public:
-    // 128 MiB of text: room for a 4K 24-bit picture (33 million Base64 characters) and more.
-    static constexpr qsizetype MaxDocumentUnits = 64 * 1024 * 1024;
-    // A document the display writes for a caption naming the largest picture it embeds fits.
-    static_assert((MaxEmbeddedFileSize + 2) / 3 * 4 + 1024 * 1024 < MaxDocumentUnits);
     // Room a finished document leaves unused past this is given back before it is handed on.
     static constexpr qsizetype ShrinkSlackUnits = 64 * 1024;
 
     struct Result {
         QStringList documents;            // complete documents, in the order they arrived
         bool sendOk = false;              // both tags have been seen: acknowledge the read with "OK"
-        bool droppedLongDocument = false; // a document grew past MaxDocumentUnits and was given up
+        bool droppedLongDocument = false; // a document grew past MaxCaptionDocumentUnits and was given up
     };
 
     Result receive(QByteArrayView bytes);
@@ -50,7 +46,7 @@ private:
     void startTagAt(Scan& scan, qsizetype at);
     void endTagAt(Scan& scan, qsizetype at, Result& result);
     void keepUnfinished(const Scan& scan);
-    // The open document has grown past MaxDocumentUnits: it is given up, keeping only the beginning
+    // The open document has grown past MaxCaptionDocumentUnits: it is given up, keeping only the beginning
     // of a tag that the read cut off.
     void dropOverlongDocument(Result& result);
 

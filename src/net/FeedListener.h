@@ -25,7 +25,7 @@ public:
     static constexpr int ListenBacklog = 15;
     // The unfinished documents of all connections together: past this, the connection holding the
     // most gives its up, so many connections cannot each fill a framer to its cap.
-    static constexpr qsizetype MaxBufferedUnits = 2 * FeedFramer::MaxDocumentUnits;
+    static constexpr qsizetype MaxBufferedUnits = 2 * MaxCaptionDocumentUnits;
     qsizetype bufferedUnits() const { return m_bufferedUnits; }
     void setBufferBudget(qsizetype units) { m_bufferBudget = units; }
 

@@ -85,7 +85,7 @@ QByteArray SignOnText(const SignOnAdapter& adapter, const SignOnValues& values) 
     XmlDocument document;
     pugi::xml_node element = document.createDocumentElement("PC_Display");
     setAttributeText(element, "IP_Address", adapter.address);
-    setAttributeText(element, "Port", values.feedPort);
+    setAttributeText(element, "Port", QString::number(values.feedPort));
     setAttributeText(element, "Type", u"PC Display");
     setAttributeText(element, "Version", values.version);
     setAttributeText(element, "Width", QString::number(values.width));

@@ -21,7 +21,7 @@ struct SignOnAdapter {
 };
 
 struct SignOnValues {
-    QString feedPort;
+    quint16 feedPort = 0; // as configured
     QString version;
     int width = 0; // the window's outer size, frame included
     int height = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CaptionPreparation.h"
+#include "captions/CaptionDocumentLimits.h"
 #include "captions/CaptionDocumentReader.h"
-#include "net/FeedFramer.h"
 
 #include <QString>
 #include <deque>
@@ -37,7 +37,7 @@ public:
     // largest document the feed takes (128 MiB of text), or a 4K picture caption behind the one on
     // screen and many more ordinary ones.
     static constexpr qsizetype MaxDocuments = 1000;
-    static constexpr qsizetype MaxBytes = FeedFramer::MaxDocumentUnits * qsizetype(sizeof(QChar));
+    static constexpr qsizetype MaxBytes = MaxCaptionDocumentUnits * qsizetype(sizeof(QChar));
 
     // Whether documents gave way. Started is reported once until the queue has emptied, so that a
     // flood is reported once, not once per document.

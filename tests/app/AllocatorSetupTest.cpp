@@ -1,4 +1,4 @@
-#include "app/AllocatorSetup.h"
+#include "app/process/AllocatorSetup.h"
 
 #include <gtest/gtest.h>
 

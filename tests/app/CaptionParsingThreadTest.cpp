@@ -1,4 +1,4 @@
-#include "app/CaptionParsingThread.h"
+#include "app/composition/CaptionParsingThread.h"
 
 #include "support/CaptionDocumentBuilder.h"
 #include "support/EventLoopWait.h"

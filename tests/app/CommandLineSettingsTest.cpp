@@ -1,7 +1,7 @@
-#include "app/CommandLineSettings.h"
+#include "app/composition/CommandLineSettings.h"
 
-#include "app/CommandLine.h"
-#include "app/DisplaySettings.h"
+#include "app/configuration/DisplaySettings.h"
+#include "app/configuration/StartConfiguration.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST_P(MonitorSwitchTest, ChoosesByNumberOrName) {
     DisplaySettings settings;
     settings.setMonitorNumber(2);
     settings.setMonitorName(u"DP-1"_s);
-    applyFontSwitches(CommandLine({u"veltrinox-lcd"_s, u"/monitor"_s, GetParam().value}), settings);
+    applyFontSwitches(ReadFontSwitches(CommandLine({u"veltrinox-lcd"_s, u"/monitor"_s, GetParam().value})), settings);
     EXPECT_EQ(settings.MonitorNumber(), GetParam().number);
     EXPECT_EQ(settings.MonitorName(), GetParam().outputName);
     EXPECT_TRUE(settings.FontOverride());

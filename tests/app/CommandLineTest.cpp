@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "app/configuration/CommandLine.h"
 
 #include "support/QtPrinters.h"
 

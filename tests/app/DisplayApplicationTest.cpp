@@ -1,11 +1,12 @@
-#include "app/DisplayApplication.h"
+#include "app/composition/DisplayApplication.h"
 
-#include "app/EventLog.h"
-#include "app/StoredSettings.h"
+#include "app/configuration/StoredSettings.h"
+#include "app/eventlog/EventLog.h"
 #include "support/CaptionDocumentBuilder.h"
 #include "support/ImageProbes.h"
 #include "support/NetFakes.h"
 #include "support/QtPrinters.h"
+#include "support/StartConfigurations.h"
 #include "support/WindowFakes.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ struct ChosenSettingsFile : SettingsFileChooser {
 std::unique_ptr<DisplayApplication> startDisplay(const QString& storeFile,
                                                  DisplayQueries queries = {.adapters = noAdapters}) {
     auto display = std::make_unique<DisplayApplication>(
-        CommandLine({u"veltrinox-lcd"_s, u"/port"_s, u"0"_s, u"/capport"_s, u"0"_s}),
+        ConfigurationFor({u"veltrinox-lcd"_s, u"/port"_s, u"0"_s, u"/capport"_s, u"0"_s}, storeFile),
         std::make_unique<SettingsStore>(storeFile), queries);
     EXPECT_TRUE(display->start());
     QCoreApplication::processEvents();
@@ -271,7 +272,8 @@ TEST_F(DisplayApplicationTest, ACopyRefusedTheFeedPortShowsNoWindow) {
     QTcpServer running;
     ASSERT_TRUE(running.listen(QHostAddress::AnyIPv4));
     DisplayApplication refused(
-        CommandLine({u"veltrinox-lcd"_s, u"/port"_s, QString::number(running.serverPort()), u"/capport"_s, u"0"_s}),
+        ConfigurationFor({u"veltrinox-lcd"_s, u"/port"_s, QString::number(running.serverPort()), u"/capport"_s, u"0"_s},
+                         path(u"refused.conf"_s)),
         std::make_unique<SettingsStore>(path(u"refused.conf"_s)), {.adapters = noAdapters});
     ASSERT_FALSE(refused.start());
     refused.window().hideBorderNow(); // the border timer running out while the message shows
@@ -432,8 +434,9 @@ TEST_P(DisplayEventLogTest, SaysWhatClosedTheDisplayAndWhereTheSettingsWent) {
         QFile discarded(u"/dev/null"_s);
         ASSERT_TRUE(discarded.open(QIODevice::WriteOnly));
         EventLog log(discarded.handle(), directory.filePath(u"display.log"_s));
-        DisplayApplication display(CommandLine({u"veltrinox-lcd"_s, u"/port"_s, u"0"_s, u"/capport"_s, u"0"_s}),
-                                   std::make_unique<SettingsStore>(store), {.adapters = noAdapters});
+        DisplayApplication display(
+            ConfigurationFor({u"veltrinox-lcd"_s, u"/port"_s, u"0"_s, u"/capport"_s, u"0"_s}, store),
+            std::make_unique<SettingsStore>(store), {.adapters = noAdapters});
         display.setEventLog(log);
         ASSERT_TRUE(display.start());
         if (GetParam().cancelFirst) {
@@ -549,7 +552,9 @@ TEST_P(StartUpSwitchTest, FollowTheStartUpRules) {
         ASSERT_TRUE(store.sync());
     }
     DisplayApplication display(
-        CommandLine(QStringList{u"veltrinox-lcd"_s, u"/port"_s, u"0"_s, u"/capport"_s, u"0"_s} + GetParam().switches),
+        ConfigurationFor(QStringList{u"veltrinox-lcd"_s, u"/port"_s, u"0"_s, u"/capport"_s, u"0"_s} +
+                             GetParam().switches,
+                         storeFile),
         std::make_unique<SettingsStore>(storeFile), {.adapters = noAdapters});
     ASSERT_TRUE(display.start());
     const DisplaySettings& settings = display.displaySettings();
@@ -612,7 +617,9 @@ TEST_P(AbsurdFontSizeTest, IsHeldToItsRangeOrDrawnBounded) {
         ASSERT_TRUE(store.sync());
     }
     DisplayApplication display(
-        CommandLine(QStringList{u"veltrinox-lcd"_s, u"/port"_s, u"0"_s, u"/capport"_s, u"0"_s} + GetParam().arguments),
+        ConfigurationFor(QStringList{u"veltrinox-lcd"_s, u"/port"_s, u"0"_s, u"/capport"_s, u"0"_s} +
+                             GetParam().arguments,
+                         storeFile),
         std::make_unique<SettingsStore>(storeFile), {.adapters = noAdapters});
     ASSERT_TRUE(display.start());
     EXPECT_EQ(display.displaySettings().FontHeight(), DisplaySettings::MaxFontHeight);

@@ -1,7 +1,8 @@
-#include "app/DisplayApplication.h"
+#include "app/composition/DisplayApplication.h"
 #include "support/CaptionDocumentBuilder.h"
 #include "support/NetFakes.h"
 #include "support/QtPrinters.h"
+#include "support/StartConfigurations.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,11 +24,12 @@ protected:
     ~DisplayContinuityTest() override { qputenv("XDG_STATE_HOME", before); }
 
     std::unique_ptr<DisplayApplication> display(const QString& feedPort) {
-        auto display =
-            std::make_unique<DisplayApplication>(CommandLine({u"veltrinox-lcd"_s, u"/port"_s, feedPort, u"/capport"_s,
-                                                              u"0"_s, u"/width"_s, u"200"_s, u"/height"_s, u"100"_s}),
-                                                 std::make_unique<SettingsStore>(settings.filePath(u"store.conf"_s)),
-                                                 DisplayQueries{.adapters = noAdapters});
+        const QString store = settings.filePath(u"store.conf"_s);
+        auto display = std::make_unique<DisplayApplication>(
+            ConfigurationFor({u"veltrinox-lcd"_s, u"/port"_s, feedPort, u"/capport"_s, u"0"_s, u"/width"_s, u"200"_s,
+                              u"/height"_s, u"100"_s},
+                             store),
+            std::make_unique<SettingsStore>(store), DisplayQueries{.adapters = noAdapters});
         return display;
     }
     // What a display on this feed port left when it was killed.

@@ -1,4 +1,4 @@
-#include "app/DisplayEvents.h"
+#include "app/eventlog/DisplayEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
-#include "app/DisplayApplication.h"
-#include "app/EventLog.h"
-#include "app/StoredSettings.h"
+#include "app/composition/DisplayApplication.h"
+#include "app/configuration/StoredSettings.h"
+#include "app/eventlog/EventLog.h"
 #include "support/CaptionDocumentBuilder.h"
 #include "support/HttpProbe.h"
 #include "support/NetFakes.h"
+#include "support/StartConfigurations.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -37,7 +38,8 @@ struct RunningDisplay {
         if (storedWebPort)
             QSettings(store, QSettings::IniFormat).setValue(StoredSettings::WebPort, *storedWebPort);
         display = std::make_unique<DisplayApplication>(
-            CommandLine(QStringList{u"veltrinox-lcd"_s, u"/port"_s, u"0"_s, u"/capport"_s, u"0"_s} + switches),
+            ConfigurationFor(QStringList{u"veltrinox-lcd"_s, u"/port"_s, u"0"_s, u"/capport"_s, u"0"_s} + switches,
+                             store),
             std::make_unique<SettingsStore>(store), DisplayQueries{.adapters = noAdapters});
         display->setEventLog(log);
         EXPECT_TRUE(display->start());
@@ -81,6 +83,7 @@ const PortCase PortCases[] = {
     {"SwitchOpens", std::nullopt, u"free"_s, true, "web monitor listening on port"},
     {"SwitchZeroWinsOverTheStore", -1, u"0"_s, false, "running:"},
     {"SwitchThatIsNoPortIsReported", std::nullopt, u"http"_s, false, "the web port \"http\" is no port number"},
+    {"StoredNumberThatIsNoPortIsReported", 70000, {}, false, "the web port \"70000\" is no port number"},
 };
 
 class WebPortTest : public testing::TestWithParam<PortCase> {};
@@ -148,6 +151,29 @@ TEST_F(DisplayMonitorTest, StatusTellsWhatTheStatusQueryTellsAndMore) {
     EXPECT_LE(log.size(), EventLog::RecentLines);
     EXPECT_TRUE(log.last().toString().contains(u"Act one") || log.last().toString().contains(u"12"))
         << log.last().toString().toStdString();
+}
+
+// The status's JSON is made from its values, not read back from the reply's text: every member has
+// the reply's value, sizes and counts as numbers, the font name and colours as text even where they
+// read as numbers.
+TEST(StatusJsonTest, HoldsTheReplysValuesWithTheirKinds) {
+    const DisplayStatus status{1920, 540, u"1942"_s, 0x00FFFF, 0x00FF8000, 34, 2};
+    const QJsonObject json = StatusJson(status);
+    EXPECT_EQ(json, (QJsonObject{{u"DisplayWidth"_s, 1920},
+                                 {u"DisplayHeight"_s, 540},
+                                 {u"DisplayFontName"_s, u"1942"_s},
+                                 {u"DisplayFontColor"_s, u"clYellow"_s},
+                                 {u"DisplayBrushColor"_s, u"$00FF8000"_s},
+                                 {u"DisplayFontSize"_s, 34},
+                                 {u"DisplayLines"_s, 2}}));
+    for (const QByteArray& line : ReplyString(status).split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QJsonValue value = json[QString::fromLatin1(line.first(equals))];
+        const QString text = value.isDouble() ? QString::number(value.toInt()) : value.toString();
+        EXPECT_EQ(text, QString::fromLatin1(line.sliced(equals + 1).chopped(1))) << line.toStdString();
+    }
 }
 
 TEST_F(DisplayMonitorTest, ScreenPngIsWhatTheWindowPaints) {

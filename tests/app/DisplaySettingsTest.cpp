@@ -1,4 +1,4 @@
-#include "app/DisplaySettings.h"
+#include "app/configuration/DisplaySettings.h"
 
 #include "support/QtPrinters.h"
 

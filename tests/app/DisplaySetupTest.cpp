@@ -1,7 +1,7 @@
-#include "app/DisplaySetup.h"
+#include "app/composition/DisplaySetup.h"
 
-#include "app/CommandLine.h"
-#include "app/DisplaySettings.h"
+#include "app/configuration/DisplaySettings.h"
+#include "app/configuration/StartConfiguration.h"
 #include "support/QtPrinters.h"
 #include "support/WindowFakes.h"
 #include "window/PresentationWindow.h"
@@ -30,8 +30,8 @@ protected:
     PresentationWindow window{inputs};
     DisplaySettings settings;
     WindowGeometry geometry{window, settings};
-    CommandLine commandLine;
-    DisplaySetup setup{window, geometry, settings, commandLine};
+    GeometrySwitches switches;
+    DisplaySetup setup{window, geometry, settings, switches};
 };
 
 struct ApplyCase {
@@ -44,7 +44,7 @@ class DisplaySetupApplyTest : public DisplaySetupTest, public testing::WithParam
 
 TEST_P(DisplaySetupApplyTest, TheChosenFontDrawsAndTheWindowTakesTheChosenSize) {
     const ApplyCase& test = GetParam();
-    commandLine = CommandLine(test.commandLine);
+    switches = ReadGeometrySwitches(CommandLine(test.commandLine));
     settings.setSignWidth(640);
     settings.setSignHeight(96);
     setup.apply();

@@ -1,4 +1,4 @@
-#include "app/EventLog.h"
+#include "app/eventlog/EventLog.h"
 
 #include <QByteArray>
 #include <QFile>

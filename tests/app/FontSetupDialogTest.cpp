@@ -1,7 +1,7 @@
-#include "app/FontSetupDialog.h"
+#include "app/dialogs/FontSetupDialog.h"
 
-#include "app/ColourPanel.h"
-#include "app/SetupDialogHost.h"
+#include "app/dialogs/ColourPanel.h"
+#include "app/dialogs/SetupDialogHost.h"
 #include "support/QtPrinters.h"
 
 #include <QCheckBox>

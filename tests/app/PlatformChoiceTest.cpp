@@ -1,4 +1,4 @@
-#include "app/PlatformChoice.h"
+#include "app/process/PlatformChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlatformCase{"WaylandOnly", {{}, {}, "wayland-0"}, Kind::NativeWayland, "wayland"},
                     PlatformCase{"NoDisplayServer", {}, Kind::NoDisplayServer, {}},
                     PlatformCase{"PlatformNamed", {"wayland", ":0", "wayland-0"}, Kind::AsAsked, {}},
-                    PlatformCase{"OffscreenAskedWithoutDisplay", {"offscreen"}, Kind::AsAsked, {}},
+                    PlatformCase{"OffscreenAskedWithoutDisplay", {"offscreen", {}, {}}, Kind::AsAsked, {}},
                     PlatformCase{"PlatformSwitch", {{}, ":0", "wayland-0", true}, Kind::AsAsked, {}}),
     [](const testing::TestParamInfo<PlatformCase>& info) { return std::string(info.param.name); });
 

@@ -1,4 +1,4 @@
-#include "app/RefusalWarnings.h"
+#include "app/eventlog/RefusalWarnings.h"
 
 #include "support/QtPrinters.h"
 

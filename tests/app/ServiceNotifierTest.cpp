@@ -1,4 +1,4 @@
-#include "app/ServiceNotifier.h"
+#include "app/process/ServiceNotifier.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

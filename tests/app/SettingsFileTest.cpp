@@ -1,4 +1,4 @@
-#include "app/SettingsFile.h"
+#include "app/configuration/SettingsFile.h"
 
 #include "support/FileBytes.h"
 #include "support/QtPrinters.h"
@@ -60,7 +60,7 @@ TEST_F(SettingsFileTest, KeepsEveryValueThroughAFile) {
 
 TEST_F(SettingsFileTest, WritesTheNetworkOnlyWhereItDiffersOrReplacesAValue) {
     StoredDisplayState state = FileDefaults;
-    state.controlPort = u"1025"_s;
+    state.controlPort = 1025;
     state.allowedControllers = u"10.0.0.0/8"_s;
     {
         SettingsFile file(path);
@@ -74,7 +74,7 @@ TEST_F(SettingsFileTest, WritesTheNetworkOnlyWhereItDiffersOrReplacesAValue) {
     EXPECT_TRUE(text.contains("Allowed Controllers=10.0.0.0/8\r\n"));
     EXPECT_FALSE(text.contains("Feed Port"));
     EXPECT_FALSE(text.contains("Listen Address"));
-    EXPECT_EQ(ReadStoredDisplayState(SettingsFile(path)).controlPort, u"1025"_s);
+    EXPECT_EQ(ReadStoredDisplayState(SettingsFile(path)).controlPort, ConfiguredPort(1025));
 
     // A later save at the defaults must not leave the old values standing.
     {

@@ -1,5 +1,5 @@
-#include "app/SettingsFile.h"
-#include "app/SettingsStore.h"
+#include "app/configuration/SettingsFile.h"
+#include "app/configuration/SettingsStore.h"
 #include "support/FileBytes.h"
 #include "support/QtPrinters.h"
 
@@ -8,6 +8,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,6 +62,53 @@ TEST(SettingsStorageTest, TheCaptionColourReadsBackInItsTextFormFromEitherPlace)
     }
 }
 
+struct PortCase {
+    QByteArray line;
+    std::optional<quint16> feedPort; // none: no port, named as stored
+    std::optional<quint16> webPort;
+};
+
+// The feed and control ports are read as a listener reads them: a value that is no port number is
+// kept as given, so that the start can refuse it by its text, and a save writes it back unchanged.
+// The web port is a whole number; one that cannot be read is 0 (off).
+TEST(SettingsStorageTest, PortsAreNumbersAndAValueThatIsNoPortKeepsItsText) {
+    const PortCase cases[] = {
+        {"Feed%20Port=10001"_ba, 10001, 0},
+        {"Feed%20Port=0"_ba, 0, 0},
+        {"Feed%20Port=65536"_ba, std::nullopt, 0},
+        {"Feed%20Port=tenthousand"_ba, std::nullopt, 0},
+        {"Feed%20Port=$2711"_ba, std::nullopt, 0},
+        {"Web%20Port=8080"_ba, 10000, 8080},
+        {"Web%20Port=70000"_ba, 10000, std::nullopt},
+        {"Web%20Port=-1"_ba, 10000, std::nullopt},
+        {"Web%20Port=off"_ba, 10000, 0},
+    };
+    QTemporaryDir directory;
+    for (const Place& place : Places) {
+        for (const PortCase& c : cases) {
+            QByteArray line = c.line;
+            if (std::string_view(place.name) == "file")
+                line.replace("%20", " ");
+            const QString given = QString::fromLatin1(line.sliced(line.indexOf('=') + 1));
+            const QString path = directory.filePath(u"ports.ini"_s);
+            const auto storage = place.open(path, line);
+            const StoredDisplayState state = ReadStoredDisplayState(*storage);
+            const std::string label = std::string(place.name) + ": " + line.toStdString();
+            EXPECT_EQ(state.feedPort.number(), c.feedPort) << label;
+            EXPECT_EQ(state.webPort.number(), c.webPort) << label;
+            if (!c.feedPort) {
+                EXPECT_EQ(state.feedPort.text(), given) << label;
+            }
+            if (!c.webPort) {
+                EXPECT_EQ(state.webPort.text(), given) << label;
+            }
+
+            WriteStoredDisplayState(*storage, state);
+            EXPECT_EQ(ReadStoredDisplayState(*storage), state) << label;
+        }
+    }
+}
+
 // A value written only when it differs from its default is removed from either place once it is
 // back at the default, and the other values stay.
 TEST(SettingsStorageTest, AValueBackAtItsDefaultIsRemovedFromEitherPlace) {
@@ -68,9 +117,9 @@ TEST(SettingsStorageTest, AValueBackAtItsDefaultIsRemovedFromEitherPlace) {
         const QString path = directory.filePath(QString::fromLatin1(place.name) + u".ini"_s);
         const auto storage = place.open(path, "Other=1"_ba);
         StoredDisplayState state = storage->defaults();
-        state.feedPort = u"41000"_s;
+        state.feedPort = 41000;
         WriteStoredDisplayState(*storage, state);
-        EXPECT_EQ(ReadStoredDisplayState(*storage).feedPort, u"41000"_s) << place.name;
+        EXPECT_EQ(ReadStoredDisplayState(*storage).feedPort, ConfiguredPort(41000)) << place.name;
         WriteStoredDisplayState(*storage, storage->defaults());
         EXPECT_EQ(storage->readText(u"Feed Port"_s, u"gone"_s), u"gone"_s) << place.name;
         EXPECT_EQ(storage->readInteger(u"Other"_s, 0), 1) << place.name;

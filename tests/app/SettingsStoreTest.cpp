@@ -1,4 +1,4 @@
-#include "app/SettingsStore.h"
+#include "app/configuration/SettingsStore.h"
 
 #include "support/QtPrinters.h"
 #include "support/StoredStates.h"
@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -104,12 +105,15 @@ TEST_F(SettingsStoreTest, KeepsEveryValue) {
     StoredDisplayState expected = saved;
     expected.fontColour = u"$FF0000"_s; // kept as its number, read back in the text form
     EXPECT_EQ(ReadStoredDisplayState(SettingsStore(path)), expected);
-    EXPECT_EQ(QSettings(path, QSettings::IniFormat).allKeys().size(), qsizetype(StoredSettings::Table.size()));
+    const qsizetype written =
+        std::count_if(StoredSettings::Table.begin(), StoredSettings::Table.end(),
+                      [](const auto& value) { return value.written != StoredSettings::Written::Never; });
+    EXPECT_EQ(QSettings(path, QSettings::IniFormat).allKeys().size(), written);
 }
 
 TEST_F(SettingsStoreTest, KeepsTheNetworkOnlyWhereItDiffersFromTheDefaults) {
     StoredDisplayState state = StoreDefaults;
-    state.feedPort = u"10001"_s;
+    state.feedPort = 10001;
     state.listenAddress = u"192.168.10.5"_s;
     state.allowedControllers = u"192.168.10.0/24, 10.0.0.5"_s;
     {
@@ -132,6 +136,23 @@ TEST_F(SettingsStoreTest, KeepsTheNetworkOnlyWhereItDiffersFromTheDefaults) {
     for (const char* name : {"Feed Port", "Control Port", "Listen Address", "Allowed Controllers"})
         EXPECT_FALSE(keys.contains(QString::fromLatin1(name))) << name;
     EXPECT_EQ(ReadStoredDisplayState(SettingsStore(path)), StoreDefaults);
+}
+
+// The web monitor's values are the operator's to write into the store: a save leaves them as they are.
+TEST_F(SettingsStoreTest, ASaveLeavesTheWebMonitorsValuesAlone) {
+    storeRaw(u"Web Port"_s, u"$1F90"_s);
+    storeRaw(u"Web Token"_s, u"s3cret"_s);
+    StoredDisplayState state = ReadStoredDisplayState(SettingsStore(path));
+    EXPECT_EQ(state.webPort, ConfiguredPort(8080));
+    EXPECT_EQ(state.webToken, u"s3cret"_s);
+    {
+        SettingsStore store(path);
+        WriteStoredDisplayState(store, StoreDefaults);
+        ASSERT_TRUE(store.sync());
+    }
+    const QSettings raw(path, QSettings::IniFormat);
+    EXPECT_EQ(raw.value(u"Web Port"_s).toString(), u"$1F90"_s);
+    EXPECT_EQ(raw.value(u"Web Token"_s).toString(), u"s3cret"_s);
 }
 
 // Each named display has a store of its own, and the display without a name keeps the one it has

@@ -1,4 +1,4 @@
-#include "app/ShownCaptionFile.h"
+#include "app/continuity/ShownCaptionFile.h"
 
 #include "support/QtPrinters.h"
 

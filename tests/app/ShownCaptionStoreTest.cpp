@@ -1,6 +1,6 @@
-#include "app/ShownCaptionStore.h"
+#include "app/continuity/ShownCaptionStore.h"
 
-#include "app/ShownCaptionFile.h"
+#include "app/continuity/ShownCaptionFile.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/StartOptions.h"
+#include "app/configuration/StartOptions.h"
 
 #include "support/QtPrinters.h"
 

@@ -111,9 +111,9 @@ TEST(FeedFramerTest, ADocumentPastTheLimitIsDropped) {
     framer.receive(utf16le(u"<Surtitles>"_s));
     const QByteArray chunk(1024 * 1024, 'a'); // "aa" is one code unit
     int drops = 0;
-    for (qsizetype sent = 0; sent <= FeedFramer::MaxDocumentUnits * 2; sent += chunk.size())
+    for (qsizetype sent = 0; sent <= MaxCaptionDocumentUnits * 2; sent += chunk.size())
         drops += framer.receive(chunk).droppedLongDocument;
-    EXPECT_LE(framer.bufferedUnits(), FeedFramer::MaxDocumentUnits);
+    EXPECT_LE(framer.bufferedUnits(), MaxCaptionDocumentUnits);
     EXPECT_EQ(drops, 1); // said once, for the log
 
     const FeedFramer::Result end = framer.receive(utf16le(u"</Surtitles>"_s));

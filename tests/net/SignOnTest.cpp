@@ -10,7 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 TEST(SignOnTextTest, IsOnePcDisplayElementAndALineEnd) {
-    const SignOnValues values{u"10001"_s, u"1.0.0.0"_s, 960, 540, u"{0123ABCD-0000-1111-2222-333344445555}"_s};
+    const SignOnValues values{10001, u"1.0.0.0"_s, 960, 540, u"{0123ABCD-0000-1111-2222-333344445555}"_s};
     EXPECT_EQ(
         SignOnText({u"192.168.1.20"_s, u"ETHERNET"_s, u"Up"_s}, values),
         QByteArray("<PC_Display IP_Address=\"192.168.1.20\" Port=\"10001\" Type=\"PC Display\" Version=\"1.0.0.0\" "
@@ -18,7 +18,7 @@ TEST(SignOnTextTest, IsOnePcDisplayElementAndALineEnd) {
 }
 
 TEST(SignOnTextTest, AnEmptyIdentifierIsWrittenEmpty) {
-    const QByteArray text = SignOnText({u"10.0.0.2"_s, u"WIRELESS"_s, u"Up"_s}, {u"10000"_s, u"1.0.0.0"_s, 1, 2, {}});
+    const QByteArray text = SignOnText({u"10.0.0.2"_s, u"WIRELESS"_s, u"Up"_s}, {10000, u"1.0.0.0"_s, 1, 2, {}});
     EXPECT_TRUE(text.contains("PC_ID=\"\"/>\r\n"));
 }
 

@@ -1,7 +1,7 @@
 #include "net/StagetextConversion.h"
 
+#include "captions/CaptionDocumentLimits.h"
 #include "captions/CaptionDocumentWriter.h"
-#include "net/FeedFramer.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
@@ -204,7 +204,7 @@ TEST_F(StagetextConverterTest, A4KPictureIsEmbeddedInADocumentTheFeedTakes) {
 
     const QString document = CaptiontoXML(convert(picture.fileName() + u'\r')).text;
     EXPECT_TRUE(document.contains(u"Stream0=\"#IMAGE:#Qk0"_s));
-    EXPECT_LT(document.size(), FeedFramer::MaxDocumentUnits);
+    EXPECT_LT(document.size(), MaxCaptionDocumentUnits);
 }
 
 TEST(StagetextConverterRobustnessTest, RandomStringsConvert) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/StoredSettings.h"
+#include "app/configuration/StoredSettings.h"
 
-// A stored display state with every value away from its default, in forms that test a store's
+// A stored display state with every value a save writes away from its default, in forms that test a store's
 // reading and writing: negative and large numbers, text beyond Latin-1, a folder with spaces and
 // an emoji, an IPv6 range.
 inline StoredDisplayState EveryValueChanged() {
@@ -26,9 +26,12 @@ inline StoredDisplayState EveryValueChanged() {
         .fontColour = u"clBlue"_s,
         .fontName = u"Noto Sans CJK 日本語"_s,
         .backgroundImage = u"/srv/Bühne/🎭 stage.bmp"_s,
-        .feedPort = u"41000"_s,
-        .controlPort = u"41001"_s,
+        .feedPort = 41000,
+        .controlPort = 41001,
         .listenAddress = u"192.168.10.5"_s,
         .allowedControllers = u"192.168.10.0/24, fd00::/8"_s,
+        // A save never writes the web monitor's values.
+        .webPort = StoreDefaults.webPort,
+        .webToken = StoreDefaults.webToken,
     };
 }

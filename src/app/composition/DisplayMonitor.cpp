@@ -1,7 +1,6 @@
 #include "DisplayMonitor.h"
 
-#include "EventLog.h"
-#include "captions/AnsiCodePage.h"
+#include "app/eventlog/EventLog.h"
 #include "net/ControlListener.h"
 #include "net/ControlMessage.h"
 #include "net/FeedListener.h"
@@ -12,19 +11,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-QJsonObject StatusReplyJson(const QByteArray& reply) {
+QJsonObject StatusJson(const DisplayStatus& status) {
     QJsonObject json;
-    for (const QByteArray& line : reply.split('\n')) {
-        const QByteArray trimmed = line.trimmed();
-        const qsizetype equals = trimmed.indexOf('=');
-        if (equals <= 0)
-            continue;
-        const QString name = QString::fromLatin1(trimmed.first(equals));
-        const QByteArray value = trimmed.sliced(equals + 1);
-        // Sizes and counts are numbers; names and colour texts stay text, whatever they look like.
-        const bool number = !name.contains(u"Name") && !name.contains(u"Color");
-        json[name] = number ? QJsonValue(value.toInt()) : QJsonValue(AnsiCodePage::toUnicode(value));
-    }
+    for (const StatusLine& line : StatusLines(status))
+        json[line.key] = std::visit([](const auto& value) { return QJsonValue(value); }, line.value);
     return json;
 }
 
@@ -77,7 +67,7 @@ QImage DisplayMonitor::picture(const QRect& area) {
 }
 
 QJsonObject DisplayMonitor::status() const {
-    QJsonObject json = StatusReplyJson(ReplyString(m_parts.status.status()));
+    QJsonObject json = StatusJson(m_parts.status.status());
     const QSize window = m_parts.window.deviceSize();
     json[u"windowWidth"_s] = window.width();
     json[u"windowHeight"_s] = window.height();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ColourChooser.h"
-#include "DisplaySettings.h"
+#include "app/configuration/DisplaySettings.h"
 
 #include <QComboBox>
 #include <QDialog>

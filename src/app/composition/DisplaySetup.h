@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SetupDialogHost.h"
+#include "app/dialogs/SetupDialogHost.h"
 
-class CommandLine;
+struct GeometrySwitches;
 class DisplaySettings;
 class PresentationWindow;
 class WindowGeometry;
@@ -12,9 +12,9 @@ class WindowGeometry;
 // takes the chosen size through its geometry rules.
 class DisplaySetup : public SetupDialogHost {
 public:
-    // commandLine gives the "height" switch that Apply honours.
+    // switches give the "height" switch that Apply honours.
     DisplaySetup(PresentationWindow& window, WindowGeometry& geometry, DisplaySettings& settings,
-                 const CommandLine& commandLine);
+                 const GeometrySwitches& switches);
 
     // Apply: the chosen font draws, and the chosen size (or the command line's height) and position
     // apply to the window.
@@ -33,5 +33,5 @@ private:
     PresentationWindow& m_window;
     WindowGeometry& m_geometry;
     DisplaySettings& m_settings;
-    const CommandLine& m_commandLine;
+    const GeometrySwitches& m_switches;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/ControlMessage.h"
 #include "web/WebMonitor.h"
 
 #include <QHostAddress>
@@ -58,5 +59,5 @@ private:
     QStringList m_controlPeers;
 };
 
-// The status reply's lines ("DisplayWidth=640") as JSON members under the same names, numbers as numbers.
-QJsonObject StatusReplyJson(const QByteArray& reply);
+// The status reply's values as JSON members under the same names: numbers as numbers, text as text.
+QJsonObject StatusJson(const DisplayStatus& status);

@@ -1,12 +1,12 @@
-#include "AllocatorSetup.h"
 #include "DisplayApplication.h"
-#include "EventLog.h"
-#include "IdleMemoryReturn.h"
-#include "InformationRequest.h"
-#include "PlatformChoice.h"
-#include "ServiceNotifier.h"
-#include "SettingsStore.h"
-#include "StartOptions.h"
+#include "app/configuration/InformationRequest.h"
+#include "app/configuration/SettingsStore.h"
+#include "app/configuration/StartConfiguration.h"
+#include "app/eventlog/EventLog.h"
+#include "app/process/AllocatorSetup.h"
+#include "app/process/IdleMemoryReturn.h"
+#include "app/process/PlatformChoice.h"
+#include "app/process/ServiceNotifier.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -39,18 +39,18 @@ int main(int argc, char* argv[]) {
         std::fputs(answer->error.toLocal8Bit().constData(), stderr);
         return answer->exitStatus;
     }
-    // A bad name, listen address or allow list ends the start before anything is shown or opened.
-    const CommandLine startSwitches(parameters);
-    const InstanceNameRead instance = ReadInstanceName(startSwitches);
+    // The configuration is read once, here; a bad name, listen address or allow list ends the start
+    // before anything is shown or opened.
+    const CommandLine commandLine(parameters);
+    const InstanceNameRead instance = ReadInstanceName(commandLine);
     if (instance.error) {
         std::fprintf(stderr, "veltrinox-lcd: %s\n", instance.error->toLocal8Bit().constData());
         return BadStartOptionStatus;
     }
     std::unique_ptr<SettingsStore> store = SettingsStore::forInstance(instance.name);
-    const ListenOptionsRead listen =
-        ReadListenOptions(startSwitches, StoredNetwork::of(ReadStoredDisplayState(*store)));
-    if (listen.error) {
-        std::fprintf(stderr, "veltrinox-lcd: %s\n", listen.error->toLocal8Bit().constData());
+    StartConfigurationRead configuration = ReadStartConfiguration(commandLine, instance.name, *store);
+    if (configuration.error) {
+        std::fprintf(stderr, "veltrinox-lcd: %s\n", configuration.error->toLocal8Bit().constData());
         return BadStartOptionStatus;
     }
 
@@ -67,12 +67,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(VELTRINOX_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const CommandLine commandLine(QCoreApplication::arguments());
-    EventLog eventLog(STDERR_FILENO, commandLine.ReturnParamStr(u"log"));
+    EventLog eventLog(STDERR_FILENO, configuration.configuration.logFile);
     eventLog.setTag(instance.name);
-    DisplayApplication display(commandLine, std::move(store));
-    display.setInstanceName(instance.name);
-    display.setListenOptions(listen.options);
+    DisplayApplication display(std::move(configuration.configuration), std::move(store));
     display.setEventLog(eventLog);
     display.setPlatformNote(platform.note);
     display.quitOnTerminationSignals();

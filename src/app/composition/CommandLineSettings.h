@@ -1,6 +1,7 @@
 #pragma once
 
-class CommandLine;
+struct FontSwitches;
+struct GeometrySwitches;
 class DisplaySettings;
 class PresentationWindow;
 
@@ -15,9 +16,9 @@ struct CommandLineFlags {
 
 // "xpos", "ypos", "width", "height" and "adjust": the window's content area, in device pixels, and the
 // settings. A position unticks "Fix Top left".
-void ReadParamString(const CommandLine& commandLine, PresentationWindow& window, DisplaySettings& settings,
+void ReadParamString(const GeometrySwitches& switches, PresentationWindow& window, DisplaySettings& settings,
                      CommandLineFlags& flags);
 
 // "monitor" (a number, or an output name such as HDMI-1), "fontsize" and "fontname", each of which
 // turns Font Override on.
-void applyFontSwitches(const CommandLine& commandLine, DisplaySettings& settings);
+void applyFontSwitches(const FontSwitches& switches, DisplaySettings& settings);

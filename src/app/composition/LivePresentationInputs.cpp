@@ -1,6 +1,6 @@
 #include "LivePresentationInputs.h"
 
-#include "DisplaySettings.h"
+#include "app/configuration/DisplaySettings.h"
 #include "net/ControlListener.h"
 
 LivePresentationInputs::LivePresentationInputs(const DisplaySettings& settings, const ControlListener& control)

@@ -1,6 +1,7 @@
 #include "DisplayEvents.h"
 
 #include "captions/CaptionDocumentFormat.h"
+#include "captions/CaptionDocumentLimits.h"
 #include "net/ControlListener.h"
 #include "net/FeedListener.h"
 
@@ -58,7 +59,7 @@ void DisplayEvents::watch(FeedListener& feed, ControlListener& control) {
     });
     connect(&feed, &FeedListener::longDocumentDropped, this, [this](const QString& peer) {
         write(LogCategory::Warning, u"a document from %1 longer than %2 Mi characters was dropped"_s.arg(peer).arg(
-                                        FeedFramer::MaxDocumentUnits >> 20));
+                                        MaxCaptionDocumentUnits >> 20));
     });
     connect(&control, &ControlListener::connectionOpened, this,
             [this](const QString& peer) { write(LogCategory::Control, u"connection from "_s + peer); });

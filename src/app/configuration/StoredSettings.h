@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConfiguredPort.h"
+
 #include <QLatin1StringView>
 #include <QString>
 #include <array>
@@ -7,9 +9,9 @@
 #include <variant>
 
 // The values the display keeps of itself, in the per-user store and in settings files, under the
-// same names: the eighteen of the window and the captions, and the four of the network, which a
-// service started without switches needs. What each place reads for a value it does not hold is
-// StoreDefaults or FileDefaults below.
+// same names: the eighteen of the window and the captions, the four of the network, which a service
+// started without switches needs, and the two of the web monitor. What each place reads for a value
+// it does not hold is StoreDefaults or FileDefaults below.
 struct StoredDisplayState {
     int formTop{};
     int formLeft{};
@@ -33,12 +35,15 @@ struct StoredDisplayState {
     QString fontName;
     QString backgroundImage;
     // The network, as the switches /port, /capport, /bind and /allow give it (which win over these).
-    // Ports are text, handed to the listeners as they are; an empty listen address is every IPv4
-    // address, an empty list of controllers everyone.
-    QString feedPort;
-    QString controlPort;
+    // An empty listen address is every IPv4 address, an empty list of controllers everyone.
+    ConfiguredPort feedPort;
+    ConfiguredPort controlPort;
     QString listenAddress;
     QString allowedControllers;
+    // The web monitor, as /webport and /webtoken give it (which win over these): its port (0: off),
+    // and the token a page needs to blank, clear or send a line (empty: no control from the web).
+    ConfiguredPort webPort;
+    QString webToken;
 
     bool operator==(const StoredDisplayState&) const = default;
 };
@@ -47,8 +52,8 @@ struct StoredDisplayState {
 // them as the store or a loaded file gave them (never the switches' values), and a loaded file's
 // take effect at the next start.
 struct StoredNetwork {
-    QString feedPort;
-    QString controlPort;
+    ConfiguredPort feedPort;
+    ConfiguredPort controlPort;
     QString listenAddress;
     QString allowedControllers;
 
@@ -84,10 +89,12 @@ inline const StoredDisplayState StoreDefaults{
     .fontColour = QStringLiteral("$00FFFF"),
     .fontName = QStringLiteral("Arial"),
     .backgroundImage = QString(),
-    .feedPort = QStringLiteral("10000"),
-    .controlPort = QStringLiteral("1024"),
+    .feedPort = 10000,
+    .controlPort = 1024,
     .listenAddress = QString(),
     .allowedControllers = QString(),
+    .webPort = 0,
+    .webToken = QString(),
 };
 
 // What a settings file reads as when its section "Display" holds none of the values: a larger
@@ -125,13 +132,17 @@ inline constexpr QLatin1StringView FeedPort{"Feed Port"};
 inline constexpr QLatin1StringView ControlPort{"Control Port"};
 inline constexpr QLatin1StringView ListenAddress{"Listen Address"};
 inline constexpr QLatin1StringView AllowedControllers{"Allowed Controllers"};
-// Read at start-up only, never written from the running display: the web monitor's port (0: off).
 inline constexpr QLatin1StringView WebPort{"Web Port"};
-// Likewise: the token a page needs to blank, clear or send a line (empty: no control from the web).
 inline constexpr QLatin1StringView WebToken{"Web Token"};
 
-// A whole number, a boolean, text, or the caption colour (kept as a number, held as text).
-using Field = std::variant<int StoredDisplayState::*, bool StoredDisplayState::*, QString StoredDisplayState::*>;
+// A whole number, a boolean, text, or a port.
+using Field = std::variant<int StoredDisplayState::*, bool StoredDisplayState::*, QString StoredDisplayState::*,
+                           ConfiguredPort StoredDisplayState::*>;
+
+// How the places keep a value where its kind leaves a choice: the caption colour as the number it
+// stands for (held as text); the feed and control ports as text a listener reads as a number, the web
+// port as a whole number in the places' integer form (decimal, or hexadecimal after "$" or "0x").
+enum class Form { AsItsKind, ColourNumber, WholeNumberPort };
 
 struct Range {
     int minimum;
@@ -139,16 +150,17 @@ struct Range {
 };
 
 // When a save writes a value: always (the window's and the captions' values, as they have always
-// been written), or only when it differs from its default, so that stores and files of displays that
-// never set it stay as they were (a default value is then removed from the store).
-enum class Written { Always, WhenChanged };
+// been written), only when it differs from its default, so that stores and files of displays that
+// never set it stay as they were (a default value is then removed from the store), or never (the web
+// monitor's, which only the operator writes into the store, by hand).
+enum class Written { Always, WhenChanged, Never };
 
-// One stored value: its name, the member of the state that holds it, the range the display
-// settings keep it in, where they keep one, and when a save writes it.
+// One stored value: its name, the member of the state that holds it, how the places keep it, the
+// range the display settings keep it in, where they keep one, and when a save writes it.
 struct StoredValue {
     QLatin1StringView name;
     Field field;
-    bool colour = false;
+    Form form = Form::AsItsKind;
     std::optional<Range> range = std::nullopt;
     Written written = Written::Always;
 };
@@ -160,11 +172,11 @@ inline constexpr Range FontHeightRange{0, 200};
 inline constexpr Range FontAdjustRange{10, 1000};
 
 // Every stored value, in the order both places have always been written.
-inline const std::array<StoredValue, 22> Table{{
+inline const std::array<StoredValue, 24> Table{{
     {FormTop, &StoredDisplayState::formTop},
     {FormLeft, &StoredDisplayState::formLeft},
-    {FormHeight, &StoredDisplayState::formHeight, false, SignHeightRange},
-    {FormWidth, &StoredDisplayState::formWidth, false, SignWidthRange},
+    {FormHeight, &StoredDisplayState::formHeight, Form::AsItsKind, SignHeightRange},
+    {FormWidth, &StoredDisplayState::formWidth, Form::AsItsKind, SignWidthRange},
     {FixTopLeft, &StoredDisplayState::fixTopLeft},
     {Monitor, &StoredDisplayState::monitor},
     {MonitorName, &StoredDisplayState::monitorName},
@@ -172,17 +184,19 @@ inline const std::array<StoredValue, 22> Table{{
     {Transparent, &StoredDisplayState::transparent},
     {FontOverride, &StoredDisplayState::fontOverride},
     {WordWrap, &StoredDisplayState::wordWrap},
-    {DisplayLines, &StoredDisplayState::displayLines, false, LinesRange},
-    {FontHeight, &StoredDisplayState::fontHeight, false, FontHeightRange},
-    {FontAdjust, &StoredDisplayState::fontAdjust, false, FontAdjustRange},
+    {DisplayLines, &StoredDisplayState::displayLines, Form::AsItsKind, LinesRange},
+    {FontHeight, &StoredDisplayState::fontHeight, Form::AsItsKind, FontHeightRange},
+    {FontAdjust, &StoredDisplayState::fontAdjust, Form::AsItsKind, FontAdjustRange},
     {AntiAliased, &StoredDisplayState::antiAliased},
-    {FontColour, &StoredDisplayState::fontColour, true},
+    {FontColour, &StoredDisplayState::fontColour, Form::ColourNumber},
     {FontName, &StoredDisplayState::fontName},
     {BackgroundImage, &StoredDisplayState::backgroundImage},
-    {FeedPort, &StoredDisplayState::feedPort, false, std::nullopt, Written::WhenChanged},
-    {ControlPort, &StoredDisplayState::controlPort, false, std::nullopt, Written::WhenChanged},
-    {ListenAddress, &StoredDisplayState::listenAddress, false, std::nullopt, Written::WhenChanged},
-    {AllowedControllers, &StoredDisplayState::allowedControllers, false, std::nullopt, Written::WhenChanged},
+    {FeedPort, &StoredDisplayState::feedPort, Form::AsItsKind, std::nullopt, Written::WhenChanged},
+    {ControlPort, &StoredDisplayState::controlPort, Form::AsItsKind, std::nullopt, Written::WhenChanged},
+    {ListenAddress, &StoredDisplayState::listenAddress, Form::AsItsKind, std::nullopt, Written::WhenChanged},
+    {AllowedControllers, &StoredDisplayState::allowedControllers, Form::AsItsKind, std::nullopt, Written::WhenChanged},
+    {WebPort, &StoredDisplayState::webPort, Form::WholeNumberPort, std::nullopt, Written::Never},
+    {WebToken, &StoredDisplayState::webToken, Form::AsItsKind, std::nullopt, Written::Never},
 }};
 
 } // namespace StoredSettings

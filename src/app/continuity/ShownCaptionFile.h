@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/FeedFramer.h"
+#include "captions/CaptionDocumentLimits.h"
 #include "presentation/ShownCaption.h"
 
 #include <QByteArray>
@@ -16,7 +16,7 @@ namespace ShownCaptionFile {
 
 // The shown column's text is at most one feed document long; written as UTF-8 it takes at most
 // three bytes for each of its UTF-16 units. A larger file is none of ours and is not read.
-inline constexpr qint64 MaxBytes = 3 * qint64(FeedFramer::MaxDocumentUnits) + 1024 * 1024;
+inline constexpr qint64 MaxBytes = 3 * qint64(MaxCaptionDocumentUnits) + 1024 * 1024;
 
 QByteArray Encode(const ShownCaption& shown);
 

@@ -4,6 +4,26 @@
 
 #include <type_traits>
 
+namespace {
+
+using StoredSettings::Form;
+
+ConfiguredPort readPort(const SettingsStorage& storage, const StoredSettings::StoredValue& value,
+                        const ConfiguredPort& fallback) {
+    if (value.form == Form::WholeNumberPort)
+        return ConfiguredPort::fromInteger(storage.readInteger(value.name, int(fallback.number().value_or(0))));
+    return ConfiguredPort::fromText(storage.readText(value.name, fallback.text()));
+}
+
+void writePort(SettingsStorage& storage, const StoredSettings::StoredValue& value, const ConfiguredPort& port) {
+    if (const std::optional<quint16> number = port.number())
+        storage.writeInteger(value.name, *number);
+    else
+        storage.writeText(value.name, port.text());
+}
+
+} // namespace
+
 StoredDisplayState ReadStoredDisplayState(const SettingsStorage& storage) {
     const StoredDisplayState& defaults = storage.defaults();
     StoredDisplayState state;
@@ -17,7 +37,9 @@ StoredDisplayState ReadStoredDisplayState(const SettingsStorage& storage) {
                     field = storage.readInteger(value.name, fallback);
                 } else if constexpr (std::is_same_v<Kind, bool>) {
                     field = storage.readBoolean(value.name, fallback);
-                } else if (value.colour) {
+                } else if constexpr (std::is_same_v<Kind, ConfiguredPort>) {
+                    field = readPort(storage, value, fallback);
+                } else if (value.form == Form::ColourNumber) {
                     const ColourValue standIn = StringToColour(fallback, Colour::Yellow);
                     field = ColourSettingText(StringToColour(storage.readText(value.name, fallback), standIn));
                 } else {
@@ -32,6 +54,8 @@ StoredDisplayState ReadStoredDisplayState(const SettingsStorage& storage) {
 void WriteStoredDisplayState(SettingsStorage& storage, const StoredDisplayState& state) {
     const StoredDisplayState& defaults = storage.defaults();
     for (const StoredSettings::StoredValue& value : StoredSettings::Table) {
+        if (value.written == StoredSettings::Written::Never)
+            continue;
         std::visit(
             [&](auto member) {
                 const auto& field = state.*member;
@@ -42,7 +66,9 @@ void WriteStoredDisplayState(SettingsStorage& storage, const StoredDisplayState&
                     storage.writeInteger(value.name, field);
                 else if constexpr (std::is_same_v<Kind, bool>)
                     storage.writeBoolean(value.name, field);
-                else if (value.colour)
+                else if constexpr (std::is_same_v<Kind, ConfiguredPort>)
+                    writePort(storage, value, field);
+                else if (value.form == Form::ColourNumber)
                     storage.writeInteger(value.name, int(StringToColour(field, Colour::Yellow)));
                 else
                     storage.writeText(value.name, field);

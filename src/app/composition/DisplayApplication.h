@@ -1,23 +1,22 @@
 #pragma once
 
 #include "CaptionParsingThread.h"
-#include "CommandLine.h"
 #include "CommandLineSettings.h"
 #include "ControlAnswers.h"
-#include "DisplayEvents.h"
 #include "DisplayMonitor.h"
 #include "DisplayQueries.h"
-#include "DisplaySettings.h"
 #include "DisplaySetup.h"
-#include "FontSetupDialog.h"
 #include "LiveDisplayState.h"
 #include "LivePresentationInputs.h"
 #include "MenuCommands.h"
 #include "SettingsCommands.h"
-#include "SettingsFile.h"
-#include "SettingsStore.h"
-#include "ShownCaptionStore.h"
-#include "StartOptions.h"
+#include "app/configuration/DisplaySettings.h"
+#include "app/configuration/SettingsFile.h"
+#include "app/configuration/SettingsStore.h"
+#include "app/configuration/StartConfiguration.h"
+#include "app/continuity/ShownCaptionStore.h"
+#include "app/dialogs/FontSetupDialog.h"
+#include "app/eventlog/DisplayEvents.h"
 #include "net/ControlListener.h"
 #include "net/FeedListener.h"
 #include "net/SignOn.h"
@@ -38,7 +37,10 @@ class DisplayApplication : public QObject {
 public:
     static constexpr int FatalExitStatus = 1;
 
-    DisplayApplication(CommandLine commandLine, std::unique_ptr<SettingsStore> store, DisplayQueries queries = {});
+    // configuration is what the display starts with, read from the command line and from store (its
+    // own store, which the operator's saves write).
+    DisplayApplication(StartConfiguration configuration, std::unique_ptr<SettingsStore> store,
+                       DisplayQueries queries = {});
     ~DisplayApplication() override;
 
     // Creates and shows everything; returns false when start-up failed (the event loop should then
@@ -55,8 +57,6 @@ public:
     // The last warning shown to the operator.
     QString lastWarning;
 
-    QString feedPort() const { return m_feedPort; }
-    QString controlPort() const { return m_controlPort; }
     // The port the feed listens on (the one the system chose for port "0").
     quint16 listeningFeedPort() const { return m_feed.port(); }
     // The web monitor's port; 0 when it is off.
@@ -76,11 +76,6 @@ public:
     void setEventLog(EventLog& log);
     // What the start-up log says of the window system the display was started on.
     void setPlatformNote(const QString& note) { m_platformNote = note; }
-    // Before start(): the display's name among several on this computer (its title and kept caption
-    // follow it; the store handed in is already its own), and where its ports listen and whom they
-    // serve.
-    void setInstanceName(const QString& name) { m_instanceName = name; }
-    void setListenOptions(const ListenOptions& options) { m_listen = options; }
 
     static QString GetAppVersionStr();
 
@@ -98,7 +93,7 @@ private:
     void sendSignOn();
     // Listens on the feed and control ports; false when the display cannot go on.
     bool openPorts();
-    // The web monitor, when "/webport" or the stored "Web Port" names a port.
+    // The web monitor, when the configuration names a web port.
     void startWebMonitor();
     // The caption on screen when the last run ended uncleanly comes back, and from now on each
     // caption shown is kept until the display ends cleanly.
@@ -118,11 +113,14 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool askToClose();
 
-    CommandLine m_commandLine;
+    // What the display started with; the name among several displays on this computer (its title
+    // and kept caption follow it; the store is already its own), where its ports listen, whom they
+    // serve, and the store as it was.
+    const StartConfiguration m_configuration;
     std::unique_ptr<SettingsStore> m_store;
     DisplayQueries m_queries;
     std::unique_ptr<DisplayEvents> m_events; // outlives the presenter and listeners that tell it
-    StoredDisplayState m_stored;             // the store as the display started, read once
+    StoredDisplayState m_stored;             // the store as the display started, bad settings cleared
     DisplaySettings m_settings;
     FeedListener m_feed;
     ControlAnswers m_controlAnswers{m_settings};
@@ -138,10 +136,6 @@ private:
     std::unique_ptr<DisplaySetup> m_displaySetup;
     std::unique_ptr<FontSetupDialog> m_dialog;
     std::unique_ptr<DisplayMonitor> m_monitor;
-    QString m_feedPort = StoreDefaults.feedPort;
-    QString m_controlPort = StoreDefaults.controlPort;
-    QString m_instanceName;
-    ListenOptions m_listen;
     bool m_failed = false;
     bool m_quittingWithoutQuestion = false;
     QString m_closeReason; // what asked the window to close, for the log

@@ -1,6 +1,6 @@
 #include "LiveDisplayState.h"
 
-#include "DisplaySettings.h"
+#include "app/configuration/DisplaySettings.h"
 #include "window/PresentationWindow.h"
 #include "window/WindowGeometry.h"
 

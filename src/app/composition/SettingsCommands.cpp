@@ -1,8 +1,8 @@
 #include "SettingsCommands.h"
 
 #include "LiveDisplayState.h"
-#include "SettingsFile.h"
-#include "SettingsStore.h"
+#include "app/configuration/SettingsFile.h"
+#include "app/configuration/SettingsStore.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -37,5 +37,5 @@ protected:
 StoredDisplayState ReadStoredDisplayState(const SettingsStorage& storage);
 // Writes the stored values, in the order the display has always written them; those written only
 // when changed (the network's) are removed where they hold their defaults, so that stores and files
-// of displays that never set them stay as they were.
+// of displays that never set them stay as they were; the web monitor's are left as they are.
 void WriteStoredDisplayState(SettingsStorage& storage, const StoredDisplayState& state);

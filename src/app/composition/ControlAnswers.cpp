@@ -1,6 +1,6 @@
 #include "ControlAnswers.h"
 
-#include "DisplaySettings.h"
+#include "app/configuration/DisplaySettings.h"
 #include "window/PresentationWindow.h"
 
 ControlAnswers::ControlAnswers(const DisplaySettings& settings) : m_settings(settings) {}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ColourChooser.h"
-#include "SettingsFileChooser.h"
+#include "app/dialogs/ColourChooser.h"
+#include "app/dialogs/SettingsFileChooser.h"
 #include "net/SignOn.h"
 #include "window/PictureFileChooser.h"
 

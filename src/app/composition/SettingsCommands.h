@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsFileChooser.h"
+#include "app/dialogs/SettingsFileChooser.h"
 
 #include <QObject>
 #include <QString>

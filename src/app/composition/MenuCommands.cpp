@@ -1,7 +1,7 @@
 #include "MenuCommands.h"
 
-#include "DisplaySettings.h"
 #include "SettingsCommands.h"
+#include "app/configuration/DisplaySettings.h"
 #include "window/PresentationWindow.h"
 #include "window/WindowGeometry.h"
 

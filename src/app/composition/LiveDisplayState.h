@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StoredSettings.h"
+#include "app/configuration/StoredSettings.h"
 
 class DisplaySettings;
 class PresentationWindow;

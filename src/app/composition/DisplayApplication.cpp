@@ -2,8 +2,8 @@
 
 #include "CommandLineSettings.h"
 #include "SettingsCommands.h"
-#include "StoredSettings.h"
-#include "TerminationSignals.h"
+#include "app/configuration/StoredSettings.h"
+#include "app/process/TerminationSignals.h"
 #include "net/SignOn.h"
 #include "window/DevicePixels.h"
 
@@ -26,11 +26,10 @@ constexpr int FatalMessageMilliseconds = 10000; // unattended starts end even if
 constexpr int FontAdjustMenuStep = 5;           // "Increase/Decrease Font Adjust"; the keys step by 1
 constexpr int MonitorChangeLogMilliseconds = 1000;
 
-// A port as the display's settings hold it: decimal text, handed to the listener as it is.
-bool listenOn(auto& listener, const QString& port, const QHostAddress& address) {
-    bool ok = false;
-    const uint number = port.toUInt(&ok);
-    return ok && number <= 65535 && listener.listen(quint16(number), address);
+// A value that is no port number cannot be listened on.
+bool listenOn(auto& listener, const ConfiguredPort& port, const QHostAddress& address) {
+    const std::optional<quint16> number = port.number();
+    return number && listener.listen(*number, address);
 }
 
 bool isAddressOfThisComputer(const QHostAddress& address) {
@@ -55,9 +54,10 @@ const QString BadSettingsMessage = u"Closing due to bad settings, settings clear
 
 } // namespace
 
-DisplayApplication::DisplayApplication(CommandLine commandLine, std::unique_ptr<SettingsStore> store,
+DisplayApplication::DisplayApplication(StartConfiguration configuration, std::unique_ptr<SettingsStore> store,
                                        DisplayQueries queries)
-    : m_commandLine(std::move(commandLine)), m_store(std::move(store)), m_queries(queries) {}
+    : m_configuration(std::move(configuration)), m_store(std::move(store)), m_queries(queries),
+      m_stored(m_configuration.stored) {}
 
 DisplayApplication::~DisplayApplication() {
     // The animation clock stops before the engine it steps is released.
@@ -76,7 +76,6 @@ bool DisplayApplication::start() {
     createWindow();
     connectListeners();
     connectEventLog();
-    m_stored = ReadStoredDisplayState(*m_store);
     if (!openPorts())
         return false;
     if (!storedGeometryUsable(m_stored))
@@ -122,43 +121,39 @@ void DisplayApplication::createWindow() {
     });
     m_window->installEventFilter(this);
     m_window->applySize(InitialClientSize);
-    if (m_commandLine.FindCmdLineSwitch(u"BaseFontHeight"))
-        m_window->setFixedBaseFontHeight(m_commandLine.ReturnParamInt(u"BaseFontHeight"));
-    if (!m_instanceName.isEmpty())
-        m_window->setInstanceName(m_instanceName);
+    if (m_configuration.baseFontHeight)
+        m_window->setFixedBaseFontHeight(*m_configuration.baseFontHeight);
+    if (!m_configuration.instanceName.isEmpty())
+        m_window->setInstanceName(m_configuration.instanceName);
     m_window->popupMenu().setVersionText(GetAppVersionStr());
 }
 
 bool DisplayApplication::openPorts() {
-    if (!m_listen.listensOnEveryAddress() && !isAddressOfThisComputer(m_listen.listenAddress)) {
+    const ListenOptions& listen = m_configuration.listen;
+    if (!listen.listensOnEveryAddress() && !isAddressOfThisComputer(listen.listenAddress)) {
         reportFatal(u"The listen address %1 is not an address of this computer: the display cannot start."_s.arg(
-            m_listen.listenAddress.toString()));
+            listen.listenAddress.toString()));
         return false;
     }
-    m_feed.setAllowedPeers(m_listen.allowedPeers);
-    m_control.setAllowedPeers(m_listen.allowedPeers);
+    m_feed.setAllowedPeers(listen.allowedPeers);
+    m_control.setAllowedPeers(listen.allowedPeers);
 
-    // The stored ports, unless the command line names others.
-    m_feedPort = m_stored.feedPort;
-    m_controlPort = m_stored.controlPort;
-    if (m_commandLine.FindCmdLineSwitch(u"port"))
-        m_feedPort = m_commandLine.ReturnParamStr(u"port");
-    if (!listenOn(m_feed, m_feedPort, m_listen.listenAddress)) {
+    if (!listenOn(m_feed, m_configuration.feedPort, listen.listenAddress)) {
         reportFatal(u"Another instance has the network port open, terminating this instance."_s);
         return false;
     }
-    if (m_commandLine.FindCmdLineSwitch(u"capport"))
-        m_controlPort = m_commandLine.ReturnParamStr(u"capport");
-    if (!listenOn(m_control, m_controlPort, m_listen.listenAddress))
-        reportFatal(u"Unable to open network port ("_s + m_controlPort + u") - application closing."_s);
+    if (!listenOn(m_control, m_configuration.controlPort, listen.listenAddress))
+        reportFatal(u"Unable to open network port ("_s + m_configuration.controlPort.text() +
+                    u") - application closing."_s);
     return true;
 }
 
 void DisplayApplication::restoreShownCaption() {
     const QString folder = ShownCaptionStore::defaultFolder();
+    const QString& instance = m_configuration.instanceName;
     m_shownCaptions = std::make_unique<ShownCaptionStore>(
-        m_instanceName.isEmpty() ? ShownCaptionStore::filePath(folder, quint16(m_feedPort.toUInt()))
-                                 : ShownCaptionStore::filePath(folder, m_instanceName));
+        instance.isEmpty() ? ShownCaptionStore::filePath(folder, m_configuration.feedPort.number().value_or(0))
+                           : ShownCaptionStore::filePath(folder, instance));
     if (const std::optional<ShownCaption> shown = m_shownCaptions->load()) {
         m_window->presenter().restoreShown(*shown);
         logEvent(LogCategory::Start, u"the caption on screen when the display last ended uncleanly is shown again"_s);
@@ -226,19 +221,21 @@ void DisplayApplication::clearBadSettings() {
           Names::Transparent, Names::BackgroundImage})
         m_store->remove(name);
     m_store->sync();
-    m_stored = ReadStoredDisplayState(*m_store); // the rest of the start takes the defaults
-    if (!storedGeometryUsable(m_stored)) {
-        // A store that cannot be written still gives the window a geometry it can take.
-        m_stored.formTop = StoreDefaults.formTop;
-        m_stored.formLeft = StoreDefaults.formLeft;
-        m_stored.formHeight = StoreDefaults.formHeight;
-        m_stored.formWidth = StoreDefaults.formWidth;
-    }
+    // The rest of the start takes the defaults of the values deleted, also from a store that cannot
+    // be written.
+    m_stored.formTop = StoreDefaults.formTop;
+    m_stored.formLeft = StoreDefaults.formLeft;
+    m_stored.formHeight = StoreDefaults.formHeight;
+    m_stored.formWidth = StoreDefaults.formWidth;
+    m_stored.fontColour = StoreDefaults.fontColour;
+    m_stored.fullScreen = StoreDefaults.fullScreen;
+    m_stored.transparent = StoreDefaults.transparent;
+    m_stored.backgroundImage = StoreDefaults.backgroundImage;
     reportFatal(BadSettingsMessage);
 }
 
 void DisplayApplication::createSetupDialog() {
-    m_displaySetup = std::make_unique<DisplaySetup>(*m_window, *m_geometry, m_settings, m_commandLine);
+    m_displaySetup = std::make_unique<DisplaySetup>(*m_window, *m_geometry, m_settings, m_configuration.geometry);
     m_dialog = std::make_unique<FontSetupDialog>(m_settings, *m_displaySetup, m_queries.colours);
     connect(m_dialog.get(), &FontSetupDialog::applied, this, [this] { m_displaySetup->apply(); });
     connect(m_dialog.get(), &FontSetupDialog::sizeFromLinesRequested, this,
@@ -247,9 +244,9 @@ void DisplayApplication::createSetupDialog() {
 
 void DisplayApplication::applyStartSwitches() {
     CommandLineFlags flags;
-    ReadParamString(m_commandLine, *m_window, m_settings, flags);
+    ReadParamString(m_configuration.geometry, *m_window, m_settings, flags);
     m_geometry->keepPositionFromCommandLine(flags.positionFromCommandLine);
-    applyFontSwitches(m_commandLine, m_settings);
+    applyFontSwitches(m_configuration.fonts, m_settings);
     // A size from the command line wins over a stored font override.
     if (flags.sizeFromCommandLine)
         m_settings.setFontOverride(false);
@@ -275,44 +272,42 @@ void DisplayApplication::sendSignOn() {
     const QRect frame = m_window->deviceFrameGeometry();
     // Bound to one address, the display announces itself only where it can be reached.
     QList<SignOnAdapter> adapters = m_queries.adapters.signOnAdapters();
-    if (!m_listen.listensOnEveryAddress())
-        adapters = AdaptersHolding(adapters, m_listen.listenAddress);
-    const int sent =
-        SendSignOn(adapters, {m_feedPort, GetAppVersionStr(), frame.width(), frame.height(), MachinePcId()});
+    const ListenOptions& listen = m_configuration.listen;
+    if (!listen.listensOnEveryAddress())
+        adapters = AdaptersHolding(adapters, listen.listenAddress);
+    // The feed port as configured (the system's choice for 0 is not announced).
+    const quint16 feedPort = m_configuration.feedPort.number().value_or(0);
+    const int sent = SendSignOn(adapters, {feedPort, GetAppVersionStr(), frame.width(), frame.height(), MachinePcId()});
     logEvent(LogCategory::SignOn, u"sent to port %2, datagrams: %1 (feed port %3, window %4 x %5)"_s.arg(sent)
                                       .arg(SignOnPort)
-                                      .arg(m_feedPort)
+                                      .arg(feedPort)
                                       .arg(frame.width())
                                       .arg(frame.height()));
 }
 
 void DisplayApplication::startWebMonitor() {
-    // The command line wins over the store; 0, or neither, opens no port.
-    const QString port = m_commandLine.FindCmdLineSwitch(u"webport")
-                             ? m_commandLine.ReturnParamStr(u"webport")
-                             : QString::number(m_store->readInteger(Names::WebPort, 0));
-    bool ok = false;
-    const uint number = port.toUInt(&ok);
-    if (ok && number == 0)
+    const ConfiguredPort& port = m_configuration.webPort;
+    const std::optional<quint16> number = port.number();
+    if (number == 0)
         return;
-    if (!ok || number > 65535) {
-        logEvent(LogCategory::Warning, u"the web port \"%1\" is no port number: the web monitor is off"_s.arg(port));
+    if (!number) {
+        logEvent(LogCategory::Warning,
+                 u"the web port \"%1\" is no port number: the web monitor is off"_s.arg(port.text()));
         return;
     }
+    const ListenOptions& listen = m_configuration.listen;
     m_monitor = std::make_unique<DisplayMonitor>(DisplayMonitor::Parts{
         *m_window, *m_geometry, m_controlAnswers, m_events ? &m_events->log() : nullptr, m_control});
     m_monitor->watch(m_feed, m_control);
-    m_monitor->allowControl(m_commandLine.FindCmdLineSwitch(u"webtoken")
-                                ? m_commandLine.ReturnParamStr(u"webtoken")
-                                : m_store->readText(Names::WebToken, QString()));
+    m_monitor->allowControl(m_configuration.webToken);
     connect(&m_monitor->monitor(), &WebMonitor::logLine, this,
             [this](const QString& line) { logEvent(LogCategory::Web, line); });
     // The same addresses and peers as the feed and control ports.
-    m_monitor->monitor().setAllowedPeers(m_listen.allowedPeers);
+    m_monitor->monitor().setAllowedPeers(listen.allowedPeers);
     if (m_events)
         connect(&m_monitor->monitor(), &WebMonitor::peerRefused, m_events.get(), &DisplayEvents::peerRefused);
-    if (!m_monitor->listen(m_listen.listenAddress, quint16(number))) {
-        logEvent(LogCategory::Warning, u"the web monitor cannot listen on port %1 (%2): it is off"_s.arg(number).arg(
+    if (!m_monitor->listen(listen.listenAddress, *number)) {
+        logEvent(LogCategory::Warning, u"the web monitor cannot listen on port %1 (%2): it is off"_s.arg(*number).arg(
                                            m_monitor->errorString()));
         m_monitor.reset();
         return;
@@ -320,7 +315,7 @@ void DisplayApplication::startWebMonitor() {
     logEvent(LogCategory::Web,
              u"web monitor listening on port %1 of %3: http://<address>:%1/ (control %2)"_s.arg(m_monitor->port())
                  .arg(m_monitor->monitor().controlAllowed() ? u"with the web token"_s : u"off: no web token"_s,
-                      m_listen.listenDescription()));
+                      listen.listenDescription()));
 }
 
 bool DisplayApplication::saveToStore() {
@@ -441,11 +436,12 @@ QString DisplayApplication::windowPlacementText() const {
 }
 
 void DisplayApplication::logStartUp() {
+    const ListenOptions& listen = m_configuration.listen;
     const QString network = u"feed port %1, control port %2 on "_s.arg(m_feed.port()).arg(m_control.port()) +
-                            m_listen.listenDescription() + u", allowed controllers: "_s +
-                            m_listen.allowedPeers.description();
-    const QString instance =
-        m_instanceName.isEmpty() ? u"no instance name"_s : u"instance \""_s + m_instanceName + u'"';
+                            listen.listenDescription() + u", allowed controllers: "_s +
+                            listen.allowedPeers.description();
+    const QString& name = m_configuration.instanceName;
+    const QString instance = name.isEmpty() ? u"no instance name"_s : u"instance \""_s + name + u'"';
     const QString modes = (m_geometry->fullScreen() ? u", full screen"_s : QString()) +
                           (m_window->transparentMode() ? u", transparent"_s : QString());
     logEvent(LogCategory::Start,

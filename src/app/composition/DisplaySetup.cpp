@@ -1,15 +1,15 @@
 #include "DisplaySetup.h"
 
-#include "CommandLine.h"
-#include "DisplaySettings.h"
+#include "app/configuration/DisplaySettings.h"
+#include "app/configuration/StartConfiguration.h"
 #include "window/PresentationWindow.h"
 #include "window/WindowGeometry.h"
 
 #include <algorithm>
 
 DisplaySetup::DisplaySetup(PresentationWindow& window, WindowGeometry& geometry, DisplaySettings& settings,
-                           const CommandLine& commandLine)
-    : m_window(window), m_geometry(geometry), m_settings(settings), m_commandLine(commandLine) {}
+                           const GeometrySwitches& switches)
+    : m_window(window), m_geometry(geometry), m_settings(settings), m_switches(switches) {}
 
 void DisplaySetup::setDisplayFont() {
     m_window.presenter().setDisplayFont(m_settings.FontSelector(), m_settings.FontHeight());
@@ -18,8 +18,8 @@ void DisplaySetup::setDisplayFont() {
 void DisplaySetup::apply() {
     setDisplayFont();
     m_geometry.setDisplaySize(QSize(m_settings.SignWidth(), m_settings.SignHeight()));
-    if (m_commandLine.FindCmdLineSwitch(u"height")) {
-        m_window.applySize(QSize(m_window.deviceSize().width(), std::max(1, m_commandLine.ReturnParamInt(u"height"))));
+    if (m_switches.height) {
+        m_window.applySize(QSize(m_window.deviceSize().width(), std::max(1, *m_switches.height)));
         m_geometry.setDisplayHeight(m_window.deviceSize().height());
     }
     m_geometry.SetPosition();
