@@ -8,7 +8,31 @@
 #include <optional>
 #include <vector>
 
+// What the layout the renderer keeps is made of. Named outside the file's own namespace, since the
+// kept layout is a member type of the renderer and so may only hold types that other files could name.
+namespace HtmlLayout {
+
+struct LayoutOptions {
+    int availableWidth;
+    bool wrap;
+    int lineSpacing;
+
+    friend bool operator==(const LayoutOptions&, const LayoutOptions&) = default;
+};
+
+// Where a line starts in the prepared text, and the style it starts in: enough to lay it out again
+// without the lines before it.
+struct LineStart {
+    qsizetype position;
+    HtmlStyle style;
+};
+
+} // namespace HtmlLayout
+
 namespace {
+
+using HtmlLayout::LayoutOptions;
+using HtmlLayout::LineStart;
 
 enum class Shift { None, Down, Up };
 
@@ -31,21 +55,6 @@ struct LaidOutLine {
     int sink = 0;          // and how far subscripts sink below them
 
     qint64 height() const { return baseHeight + raise + sink; }
-};
-
-struct LayoutOptions {
-    int availableWidth;
-    bool wrap;
-    int lineSpacing;
-
-    friend bool operator==(const LayoutOptions&, const LayoutOptions&) = default;
-};
-
-// Where a line starts in the prepared text, and the style it starts in: enough to lay it out again
-// without the lines before it.
-struct LineStart {
-    qsizetype position;
-    HtmlStyle style;
 };
 
 // Colours change no layout, and a fade prints in a new base colour at every step: lines are laid out

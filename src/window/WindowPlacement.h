@@ -15,7 +15,7 @@
 struct MonitorLayout {
     QList<QRect> monitors;
     qsizetype primary = 0;
-    QStringList names; // the monitors' output names (HDMI-1), where known
+    QStringList names{}; // the monitors' output names (HDMI-1), where known
 
     QRect primaryMonitor() const { return monitors.value(primary); }
 };
@@ -26,8 +26,8 @@ struct PlacementInput {
     QSize displaySize;       // DisplayWidth x DisplayHeight: the size to give it (none: keep its size)
     bool fixTopLeft = false; // "Fix Top left" in effect (a position from the command line turns it off)
     int monitorNumber = 0;
-    QMargins border;     // the window's border around client, none once hidden
-    QString monitorName; // the chosen monitor by name: wins over its number while connected
+    QMargins border{};     // the window's border around client, none once hidden
+    QString monitorName{}; // the chosen monitor by name: wins over its number while connected
 };
 
 // The monitor nearest to a window: the one under its centre, or for a window off every monitor the
