@@ -111,7 +111,7 @@ ip netns exec "$bound" env QT_QPA_PLATFORM=offscreen "$tool" send --host 10.77.0
 ip netns exec "$bound" env QT_QPA_PLATFORM=offscreen "$tool" status --host 10.77.0.1 --port "$control" \
     >"$work/status" || fail "the allowed controller got no status"
 grep -q '^DisplayWidth=' "$work/status" || fail "status: $(cat "$work/status")"
-for _ in $(seq 50); do
+for _ in $(seq $((patience * 10))); do
     grep -q 'text "Allowed caption"' "$work/display.log" && break
     sleep 0.1
 done

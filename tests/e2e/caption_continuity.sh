@@ -17,13 +17,13 @@ start_x_server 1280x720
 count() { "$probe" "$1" | awk '{print $2}'; }
 # Waits up to ten seconds for the screen to show at least so many pixels of each colour
 # (RRGGBB:COUNT ...); prints the time they showed, in milliseconds since 1970.
-await() { "$probe" await 10000 "$@" | awk '/^shown/ {print $3}'; }
+await() { "$probe" await $((patience * 1000)) "$@" | awk '/^shown/ {print $3}'; }
 caption() { # text, font colour, background, entry effect
     caption_document "$1" "$2" "$3" "$4" Fast | "$tool" send --port "$feed" || fail "the feed did not take the document"
 }
-# Waits up to five seconds for the state folder to hold a caption with this text.
+# Waits for the state folder to hold a caption with this text.
 await_kept() {
-    for _ in $(seq 50); do
+    for _ in $(seq $((patience * 10))); do
         grep -qF "$1" "$kept" 2>/dev/null && return 0
         sleep 0.1
     done
@@ -42,7 +42,7 @@ kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
 [ "$(count 0000ff)" -lt 1000 ] || fail "the killed display's window stayed"
 # (The probe watches the screen before the display starts, so its own start is not counted.)
-"$probe" await 20000 0000ff:100000 ffff00:500 >"$work/restored" &
+"$probe" await $((patience * 1000)) 0000ff:100000 ffff00:500 >"$work/restored" &
 watcher=$!
 keep_process "$watcher"
 for _ in $(seq 100); do grep -q watching "$work/restored" && break; sleep 0.1; done

@@ -62,7 +62,7 @@ window_state | grep -q _NET_WM_STATE_FULLSCREEN || fail "no full-screen state: $
     fail "display image $(status_line DisplayWidth)x$(status_line DisplayHeight)"
 caption_document "One&#13;&#10;Two&#13;&#10;Three" Yellow Blue Instant Medium |
     "$tool" send --port "$feed" || fail "the feed did not take the document"
-"$probe" --monitor right await 5000 0000ff:$((1920 * 1080 - 200000)) ffff00:500 >/dev/null ||
+"$probe" --monitor right await $((patience * 1000)) 0000ff:$((1920 * 1080 - 200000)) ffff00:500 >/dev/null ||
     fail "caption: $("$probe" --monitor right 0000ff ffff00 | paste -sd' ')"
 # Past the border timer it stays so.
 await_border_hidden 8
@@ -83,7 +83,7 @@ xrandr --delmonitor right >/dev/null
 await_geometry '0,0 400x200' 50 || fail "the chosen monitor gone again: $(geometry)"
 xrandr --setmonitor right 1920/508x1080/286+1920+0 none >/dev/null
 await_geometry '1920,0 400x200' 50 || fail "the chosen monitor back: $(geometry)"
-for _ in $(seq 30); do grep -q 'monitor "right" connected: window 400 x 200 at (1920, 0) on monitor "right"' "$work/display.log" && break; sleep 0.1; done
+for _ in $(seq $((patience * 10))); do grep -q 'monitor "right" connected: window 400 x 200 at (1920, 0) on monitor "right"' "$work/display.log" && break; sleep 0.1; done
 grep -q 'monitor "right" connected: window 400 x 200 at (1920, 0) on monitor "right"' "$work/display.log" ||
     fail "the log does not say where the window went"
 stop_display

@@ -27,9 +27,9 @@ shown_at_scale() {
     caption_document "Crisp at every scale&#13;&#10;gjpqy ÄÖÜ" Yellow Blue Instant Medium |
         "$tool" send --port "$feed" || fail "the feed did not take the document"
     await_border_hidden 8
-    for _ in $(seq 50); do [ "$(geometry)" = "100,60 1920x1080" ] && break; sleep 0.1; done
+    for _ in $(seq $((patience * 10))); do [ "$(geometry)" = "100,60 1920x1080" ] && break; sleep 0.1; done
     [ "$(geometry)" = "100,60 1920x1080" ] || fail "scale $1: window $(geometry)"
-    env -u QT_SCALE_FACTOR "$probe" await 5000 0000ff:1500000 ffff00:500 >/dev/null || fail "scale $1: no caption"
+    env -u QT_SCALE_FACTOR "$probe" await $((patience * 1000)) 0000ff:1500000 ffff00:500 >/dev/null || fail "scale $1: no caption"
     sleep 0.5
     status >"$work/status-$1"
     env -u QT_SCALE_FACTOR "$probe" save "$work/screen-$1.png"

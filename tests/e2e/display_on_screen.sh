@@ -15,11 +15,10 @@ make_work_folder
 start_x_server 1280x720
 
 count() { "$probe" "$1" | awk '{print $2}'; }
-# Waits up to ten seconds for the screen to show at least (or, with "-lt", fewer than) so many pixels
-# of a colour.
+# Waits for the screen to show at least (or, with "-lt", fewer than) so many pixels of a colour.
 await() {
     local colour=$1 comparison=$2 pixels=$3
-    for _ in $(seq 40); do
+    for _ in $(seq $((patience * 4))); do
         [ "$(count "$colour")" "$comparison" "$pixels" ] && return 0
         sleep 0.25
     done
@@ -41,7 +40,7 @@ await ffff00 -gt 500 || fail "yellow caption: $(count ffff00) pixels"
 # shades of blue and the rising shades of red, no more of them than there are ticks, and takes about
 # their time: not much less (it is no cut), however much more a busy machine makes of it. Whether
 # effects keep their time is measured by bench/fade_load.sh.
-"$probe" fade 5 5 ff0000 10000 >"$work/fade" &
+"$probe" fade 5 5 ff0000 $((patience * 1000)) >"$work/fade" &
 watcher=$!
 keep_process "$watcher"
 sleep 0.3

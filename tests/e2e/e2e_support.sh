@@ -128,10 +128,14 @@ stop_display() {
     [ "$status" -eq 0 ] || fail "the display ended with $status on SIGTERM"
 }
 
-# Waits until something listens on a loopback port (up to twenty seconds: a display starting on a
-# busy machine, or instrumented, may take several).
+# How long, in seconds, a test waits for what must come (a port, a window, a caption, a log line):
+# long enough that no load on the machine makes a working display miss it. A test waits only as long
+# as it takes; how fast the display is, the benchmarks measure.
+patience=20
+
+# Waits until something listens on a loopback port.
 await_port() {
-    for _ in $(seq 200); do
+    for _ in $(seq $((patience * 10))); do
         (exec 9<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
         sleep 0.1
     done
@@ -148,10 +152,11 @@ caption_document() { # text, colour, background, effect, speed
 
 # The presentation window's X id (the first, if a refused copy shows one for a moment).
 presentation_window() { xdotool search --name '^Veltrinox LCD presentation$' | head -1; }
-# Waits up to SECONDS for the window's border to hide (five seconds after the window was last
-# touched, or at once when a caption comes): the window then asks for no decorations.
+# Waits for the window's border to hide, which it does SECONDS after the window was last touched
+# (five, or at once when a caption comes), and the test's patience more: the window then asks for no
+# decorations.
 await_border_hidden() { # seconds
-    for _ in $(seq $(($1 * 10))); do
+    for _ in $(seq $((($1 + patience) * 10))); do
         xprop -id "$(presentation_window)" _MOTIF_WM_HINTS 2>/dev/null | grep -q '= 0x[0-9a-f]*, 0x[0-9a-f]*, 0x0,' &&
             return 0
         sleep 0.1

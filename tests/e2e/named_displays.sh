@@ -45,7 +45,7 @@ geometry() { # name: its window's content area as "x,y wxh"
         sed -n -e 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p' -e 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p' | paste -sd' '
 }
 await_geometry() { # name, geometry
-    for _ in $(seq 50); do
+    for _ in $(seq $((patience * 10))); do
         [ "$(geometry "$1")" = "$2" ] && return 0
         sleep 0.1
     done

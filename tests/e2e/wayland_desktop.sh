@@ -19,7 +19,7 @@ start_display
 grep -q "running through XWayland" "$work/display.log" || fail "XWayland not chosen"
 await_presentation_window
 window=$(presentation_window)
-for _ in $(seq 50); do
+for _ in $(seq $((patience * 10))); do
     geometry=$(xdotool getwindowgeometry "$window" | sed -n -e 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p' -e 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p' | paste -sd' ')
     [ "$geometry" = "0,0 1920x1080" ] && break
     sleep 0.1
@@ -33,7 +33,7 @@ stop_display
 DISPLAY= start_display
 grep -q "running natively; the compositor does not honour staying on top" "$work/display.log" ||
     fail "no word of what the compositor does not honour"
-for _ in $(seq 50); do
+for _ in $(seq $((patience * 10))); do
     size=$("$tool" status --port "$control" | tr -d '\r' | grep -E '^Display(Width|Height)=' | cut -d= -f2 | paste -sd'x')
     [ "$size" = 3840x2160 ] && break
     sleep 0.1

@@ -22,7 +22,7 @@ for chosen in "1 2560x1440" "0 3840x2160"; do
     start_display
     grep -q "running natively; the compositor does not honour staying on top" "$work/display.log" ||
         fail "no word of what the compositor does not honour"
-    for _ in $(seq 30); do
+    for _ in $(seq $((patience * 10))); do
         size=$(display_image)
         [ "$size" = "$expected" ] && break
         sleep 0.1

@@ -23,9 +23,9 @@ geometry() {
     xdotool getwindowgeometry "$1" 2>/dev/null |
         sed -n -e 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p' -e 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p' | paste -sd' '
 }
-# Waits up to three seconds for the command to succeed.
+# Waits for the command to succeed.
 await() {
-    for _ in $(seq 30); do
+    for _ in $(seq $((patience * 10))); do
         "$@" && return 0
         sleep 0.1
     done

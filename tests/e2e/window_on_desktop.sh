@@ -29,7 +29,7 @@ geometry() {
         sed -n -e 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p' -e 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p' | paste -sd' '
 }
 await_geometry() {
-    for _ in $(seq 50); do
+    for _ in $(seq $((patience * 10))); do
         [ "$(geometry)" = "$1" ] && return 0
         sleep 0.1
     done
@@ -44,7 +44,7 @@ border_hidden() {
 # Opens the menu with a click on the window and chooses the nth command (1 = "Full Screen").
 inside() {
     local now=
-    for _ in $(seq 50); do
+    for _ in $(seq $((patience * 10))); do
         now=$(geometry) && [ -n "$now" ] && break
         sleep 0.1
     done
