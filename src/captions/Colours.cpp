@@ -3,7 +3,6 @@
 #include "IntegerPrefix.h"
 
 #include <array>
-#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -122,9 +121,9 @@ std::span<const NamedColour> PlatformColourTable() {
     return PlatformColours;
 }
 
-ColourValue StringToColour(QStringView colour, ColourValue fallback) {
+std::optional<ColourValue> ColourFromString(QStringView colour) {
     if ((colour.size() == 7 || colour.size() == 9) && colour.startsWith(u'$'))
-        return readDollarColour(colour).value_or(fallback);
+        return readDollarColour(colour);
 
     for (const NamedColour& word : ColourWords) {
         if (equalsAsciiUpper(colour, word.identifier))
@@ -136,7 +135,7 @@ ColourValue StringToColour(QStringView colour, ColourValue fallback) {
     }
     if (const std::optional<qint32> number = CompleteInteger(colour))
         return static_cast<ColourValue>(*number);
-    return fallback;
+    return std::nullopt;
 }
 
 QString ColourToString(ColourValue colour) {
