@@ -55,18 +55,6 @@ constexpr Names<BrightnessName, 3> BrightnessNames = {{
     {BrightnessName::Dim, u"Dim"},
 }};
 
-// The colour words an operator writes, as the display writes them back.
-constexpr std::array<std::pair<ColourValue, QStringView>, 8> ColourNames = {{
-    {0x00FFFF, u"Yellow"},
-    {0x0000FF, u"Red"},
-    {0x00FF00, u"Green"},
-    {0xFF0000, u"Blue"},
-    {0x000000, u"Black"},
-    {0xFFFF00, u"Cyan"},
-    {0xFF00FF, u"Magenta"},
-    {0xFFFFFF, u"White"},
-}};
-
 // The number in a percentage text, every "%" removed.
 qint32 percentNumber(QStringView text) {
     return IntegerPrefix(text.toString().remove(u'%'));
@@ -185,13 +173,7 @@ CaptionColour WordReading<CaptionColour>::read(QStringView text) {
 }
 
 QString WordReading<CaptionColour>::word(const CaptionColour& colour) {
-    if (!colour.value)
-        return {};
-    for (const auto& [value, name] : ColourNames) {
-        if (value == *colour.value)
-            return name.toString();
-    }
-    return {};
+    return colour.value ? ColourWordFor(*colour.value) : QString();
 }
 
 CaptionSpeed WordReading<CaptionSpeed>::read(QStringView text) {

@@ -65,7 +65,7 @@ constexpr std::array<NamedColour, 52> PlatformColours = {{
     {"clDefault", 0x20000000},
 }};
 
-// The operators' colour words, compared after ASCII upper-casing.
+// The operators' colour words, compared after ASCII upper-casing, and written with a capital.
 constexpr std::array<NamedColour, 8> ColourWords = {{
     {"YELLOW", 0x00FFFF},
     {"RED", 0x0000FF},
@@ -136,6 +136,14 @@ std::optional<ColourValue> ColourFromString(QStringView colour) {
     if (const std::optional<qint32> number = CompleteInteger(colour))
         return static_cast<ColourValue>(*number);
     return std::nullopt;
+}
+
+QString ColourWordFor(ColourValue colour) {
+    for (const NamedColour& word : ColourWords) {
+        if (word.value == colour)
+            return QString::fromLatin1(word.identifier).left(1) + QString::fromLatin1(word.identifier).mid(1).toLower();
+    }
+    return {};
 }
 
 QString ColourToString(ColourValue colour) {

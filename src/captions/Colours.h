@@ -31,6 +31,10 @@ inline ColourValue StringToColour(QStringView colour, ColourValue fallback) {
     return ColourFromString(colour).value_or(fallback);
 }
 
+// The operator's colour word for the colour ("Yellow"), as a caption document gives it; empty for a
+// colour that has none.
+QString ColourWordFor(ColourValue colour);
+
 // The colour as text: its table identifier when it has one, else "$" and eight hexadecimal digits.
 QString ColourToString(ColourValue colour);
 
