@@ -53,7 +53,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr QRgb CaptionColour = 0xFFFFFF00;
+constexpr QRgb CaptionRgb = 0xFFFFFF00;
 // A green of no named colour: a background of the run (such as "Green") never passes for it.
 constexpr QRgb LastColour = 0xFF20F040;
 constexpr int TickMilliseconds = AnimationTimer::IntervalMilliseconds;
@@ -184,7 +184,7 @@ QImage screenImage(QScreen* screen) {
 // blocks arrive last.
 std::optional<QPoint> findCaptionPixel(const QImage& shown) {
     constexpr int Reach = 3;
-    const auto colourAt = [&](int x, int y) { return (shown.pixel(x, y) | 0xFF000000) == CaptionColour; };
+    const auto colourAt = [&](int x, int y) { return (shown.pixel(x, y) | 0xFF000000) == CaptionRgb; };
     const auto solid = [&](int x, int y) {
         for (int dy = -Reach; dy <= Reach; ++dy)
             for (int dx = -Reach; dx <= Reach; ++dx)
@@ -285,12 +285,12 @@ int main(int argc, char** argv) {
     // Documents are made before the run, on black first, untimed, to find where the caption shows.
     std::vector<QByteArray> documents;
     for (int number = 1; number <= captions; ++number) {
-        const QRgb colour = number == captions ? LastColour : CaptionColour;
+        const QRgb colour = number == captions ? LastColour : CaptionRgb;
         documents.push_back(captionDocument(columnText(kind, screenSize, colour, number), colour,
                                             backgrounds[std::size_t(number - 1) % std::size_t(backgrounds.size())],
                                             effect));
     }
-    send(feed, captionDocument(columnText(kind, screenSize, CaptionColour, 0), CaptionColour, u"Black"_s, u"Fade"_s));
+    send(feed, captionDocument(columnText(kind, screenSize, CaptionRgb, 0), CaptionRgb, u"Black"_s, u"Fade"_s));
     std::optional<QPoint> probe;
     QImage shown;
     QElapsedTimer warmUp;

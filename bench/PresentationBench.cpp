@@ -175,10 +175,10 @@ void composeCaption(benchmark::State& state, const QString& text) {
     settings.baseFontHeight = client.width() * 2 / 56;
     TCaptions caption;
     caption.FontName = u"Arial"_s;
-    caption.Size = u"Medium"_s;
-    caption.Effect.InEffect = u"Scroll Up"_s;
-    caption.Justification = u"Center"_s;
-    caption.VertJust = u"Bottom"_s;
+    caption.Size = FontSizeWord::read(u"Medium"_s);
+    caption.Effect.InEffect = EffectWord::read(u"Scroll Up"_s);
+    caption.Justification = JustificationWord::read(u"Center"_s);
+    caption.VertJust = VerticalJustificationWord::read(u"Bottom"_s);
     caption.Caption[0].Text = text;
     const QRect lowerLeft(0, client.height(), client.width(), client.height());
     const TextStyle style{CanvasFont(), Canvas::White};

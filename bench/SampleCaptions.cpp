@@ -40,19 +40,19 @@ QString columnLanguage(int column) {
 TCaptions SampleCaption(int cue) {
     TCaptions caption;
     caption.FontName = u"Arial"_s;
-    caption.Size = u"Medium"_s;
+    caption.Size = FontSizeWord::read(u"Medium"_s);
     for (int column = 0; column < CaptionColumnCount; ++column)
         caption.Caption[std::size_t(column)] = {columnText(column), columnLanguage(column)};
-    caption.Effect = {u"Fade"_s, u"Fade"_s, u"Medium"_s};
+    caption.Effect = TEffect::read(u"Fade"_s, u"Fade"_s, u"Medium"_s);
     caption.Act = u"Act 1"_s;
     caption.Scene = u"Scene 1"_s;
     caption.Cue = QString::number(cue);
-    caption.Colour = u"Yellow"_s;
-    caption.BackColour = u"Black"_s;
+    caption.Colour = ColourWord::read(u"Yellow"_s);
+    caption.BackColour = ColourWord::read(u"Black"_s);
     caption.Comment = u"Wait for the harp before the change"_s;
-    caption.Justification = u"Centre"_s;
-    caption.VertJust = u"Bottom"_s;
-    caption.Brightness = u"Bright"_s;
+    caption.Justification = JustificationWord::read(u"Centre"_s);
+    caption.VertJust = VerticalJustificationWord::read(u"Bottom"_s);
+    caption.Brightness = BrightnessWord::read(u"Bright"_s);
     return caption;
 }
 

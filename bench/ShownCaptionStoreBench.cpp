@@ -16,7 +16,7 @@ namespace {
 // A cue's caption; with a picture size, its shown column carries an embedded picture of that many
 // bytes, as a picture caption does.
 ShownCaption sampleShown(qsizetype pictureBytes) {
-    ShownCaption shown{SampleCaption(12), u"100"_s};
+    ShownCaption shown{SampleCaption(12), OverallBrightnessWord::read(u"100"_s)};
     if (pictureBytes > 0)
         shown.caption.Caption[0].Text = u"#IMAGE:#"_s + QString::fromLatin1(QByteArray(pictureBytes, 'B').toBase64());
     return shown;

@@ -1,3 +1,4 @@
+#include "captions/CaptionDocumentReader.h"
 #include "captions/CaptionDocumentWriter.h"
 #include "net/StagetextConversion.h"
 
@@ -47,7 +48,33 @@ void BM_StagetextCaptiontoXML(benchmark::State& state) {
     }
 }
 
+// A converted caption from the control port to the display's records: handed over as a record (its
+// files looked for, then read as its document would be), and, for comparison, written as a document
+// and read back.
+void BM_StagetextRecordHandedOver(benchmark::State& state) {
+    StagetextConverter converter;
+    const TCaptions converted = converter.CaptionFromStagetext(TypicalString, typicalSettings());
+    CaptionDocumentState records;
+    for (auto _ : state) {
+        TCaptions caption = converted;
+        EmbedNamedFiles(caption);
+        benchmark::DoNotOptimize(ReadCaptionDocument(caption, records));
+    }
+}
+
+void BM_StagetextDocumentWrittenAndRead(benchmark::State& state) {
+    StagetextConverter converter;
+    const TCaptions caption = converter.CaptionFromStagetext(TypicalString, typicalSettings());
+    CaptionDocumentState records;
+    for (auto _ : state) {
+        const CaptionDocumentText document = CaptiontoXML(caption);
+        benchmark::DoNotOptimize(ReadCaptionDocument(document.text, records));
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_CaptionFromStagetext)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StagetextCaptiontoXML)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StagetextRecordHandedOver)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StagetextDocumentWrittenAndRead)->Unit(benchmark::kMicrosecond);

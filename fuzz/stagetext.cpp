@@ -1,6 +1,6 @@
 // Control-port messages of any bytes, one after another on one display: classified, and the
 // Stagetext captions among them converted and written as caption documents that the display then
-// reads back. A message may name a file to embed; scripts/fuzz runs this target in an empty scratch
+// reads back; the record handed over as it is must read as its document does. A message may name a file to embed; scripts/fuzz runs this target in an empty scratch
 // directory so that relative names find nothing.
 #include "FuzzSupport.h"
 #include "captions/CaptionDocumentReader.h"
@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     StagetextConverter converter;
     CaptionDocumentState records;
+    CaptionDocumentState recordsHandedOver;
     while (input.remaining_bytes() > 0) {
         const std::string bytes =
             input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, MaxMessageLength));
@@ -51,12 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
 
-        const TCaptions caption = converter.CaptionFromStagetext(DecodeControlMessage(message), settings);
+        TCaptions caption = converter.CaptionFromStagetext(DecodeControlMessage(message), settings);
         const CaptionDocumentText document = CaptiontoXML(caption);
         if (!document.ok())
             continue; // a named file that could not be read: the display reports it and drops the caption
         require(ReadCaptionDocument(document.text, records).has_value(),
                 "a document written from a Stagetext caption reads back");
+        require(EmbedNamedFiles(caption).isEmpty(), "a caption's named files embed as its document's did");
+        require(ReadCaptionDocument(caption, recordsHandedOver).has_value() && recordsHandedOver == records,
+                "a Stagetext caption handed over as a record reads as its document");
     }
     return 0;
 }

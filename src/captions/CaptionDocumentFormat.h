@@ -48,4 +48,9 @@ namespace CaptionDocumentFormat {
 // A column text that is a picture: this prefix, then the Base64 text of a BMP file.
 inline constexpr QStringView ImagePrefix = u"#IMAGE:#";
 
+// The column language and document language the display writes: fixed texts, which never match
+// each other, so a document the display writes shows its first column.
+inline constexpr QStringView WrittenColumnLanguage = u"OutputColumnDetails[count].Language";
+inline constexpr QStringView WrittenDocumentLanguage = u"OutputDevices[0].Language";
+
 } // namespace CaptionDocumentFormat

@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 #include "CaptionAttributes.h"
 #include "CaptionDocumentFormat.h"
+#include "CaptionDocumentWriter.h"
 #include "IntegerPrefix.h"
 #include "StoredForm.h"
 #include "XmlDocument.h"
@@ -25,19 +26,36 @@ bool named(pugi::xml_attribute attribute, const char* name) {
     return std::strcmp(attribute.name(), name) == 0;
 }
 
+// The default words, read once.
+const TCaptions& captionDefaults() {
+    static const TCaptions defaults = [] {
+        TCaptions caption;
+        for (const CaptionAttributes::Attribute& attribute : CaptionAttributes::Table) {
+            if (attribute.missing == CaptionAttributes::Missing::Word)
+                CaptionAttributes::setField(caption, attribute.field,
+                                            CaptionAttributes::readField(attribute.field, attribute.defaultWord.toString()));
+        }
+        return caption;
+    }();
+    return defaults;
+}
+
 // The caption element's starting point: the default words, and what carries over from the caption
 // before.
 TCaptions defaultCaption(const TCaptions& previous) {
-    TCaptions caption;
+    TCaptions caption = captionDefaults();
     for (const CaptionAttributes::Attribute& attribute : CaptionAttributes::Table) {
-        QString& field = CaptionAttributes::fieldOf(caption, attribute);
         if (attribute.missing == CaptionAttributes::Missing::CarriedOver)
-            field = CaptionAttributes::fieldOf(previous, attribute);
-        else
-            field = attribute.defaultWord.toString();
+            CaptionAttributes::copyField(caption, previous, attribute.field);
     }
     caption.LanguageIndex = previous.LanguageIndex;
     return caption;
+}
+
+// The overall brightness of a document that gives none.
+const OverallBrightnessWord& fullOverallBrightness() {
+    static const OverallBrightnessWord full = OverallBrightnessWord::read(u"100"_s);
+    return full;
 }
 
 // The column an attribute name points at: three characters read from just after the prefix
@@ -97,14 +115,15 @@ int tableRow(const CaptionAttributes::Attribute& attribute) {
 void parseAttributes(pugi::xml_node element, CaptionAttributes::Element where, Settings& settings) {
     for (const pugi::xml_attribute attribute : element.attributes()) {
         if (where == CaptionAttributes::Element::Effects && named(attribute, Format::OverallBrightnessAttribute)) {
-            settings.push_back({Setting::Kind::OverallBrightness, 0, attributeText(attribute)});
+            settings.push_back({Setting::Kind::OverallBrightness, 0, QString(),
+                                OverallBrightnessWord::read(attributeText(attribute))});
             continue;
         }
         for (const CaptionAttributes::Attribute& row : CaptionAttributes::Table) {
             if (row.element == where && named(attribute, row.name)) {
                 const QString text = attributeText(attribute);
-                settings.push_back(
-                    {Setting::Kind::Field, tableRow(row), row.eightBit ? AnsiCodePage::roundTrip(text) : text});
+                settings.push_back({Setting::Kind::Field, tableRow(row),
+                                    CaptionAttributes::readField(row.field, row.eightBit ? AnsiCodePage::roundTrip(text) : text)});
                 break;
             }
         }
@@ -143,24 +162,24 @@ Settings parseCaptionElement(pugi::xml_node captionElement) {
 void readCaptionElement(const Settings& settings, CaptionDocumentState& state, QString& languageName) {
     state.previous = std::move(state.current);
     state.current = defaultCaption(state.previous);
-    state.overallBrightness = u"100"_s;
+    state.overallBrightness = fullOverallBrightness();
     TCaptions& caption = state.current;
     for (const Setting& setting : settings) {
         switch (setting.kind) {
         case Setting::Kind::Field:
-            CaptionAttributes::fieldOf(caption, CaptionAttributes::Table[std::size_t(setting.index)]) = setting.value;
+            CaptionAttributes::setField(caption, CaptionAttributes::Table[std::size_t(setting.index)].field, setting.value);
             break;
         case Setting::Kind::ColumnText:
-            caption.Caption[std::size_t(setting.index)].Text = setting.value;
+            caption.Caption[std::size_t(setting.index)].Text = std::get<QString>(setting.value);
             break;
         case Setting::Kind::ColumnLanguage:
-            caption.Caption[std::size_t(setting.index)].Language = setting.value;
+            caption.Caption[std::size_t(setting.index)].Language = std::get<QString>(setting.value);
             break;
         case Setting::Kind::OverallBrightness:
-            state.overallBrightness = setting.value;
+            state.overallBrightness = setting.overallBrightness;
             break;
         case Setting::Kind::LanguageName:
-            languageName = setting.value;
+            languageName = std::get<QString>(setting.value);
             break;
         }
     }
@@ -216,6 +235,84 @@ std::optional<QString> ReadCaptionDocument(QStringView text, CaptionDocumentStat
     if (!parsed)
         return std::nullopt;
     return ReadCaptionDocument(*parsed, state);
+}
+
+namespace {
+
+// The settings of the columns as the written document's Captions element gives them.
+bool parseRecordColumns(const TCaptions& caption, Settings& settings) {
+    static const QString columnLanguage = AnsiCodePage::roundTrip(
+        StoredStringToMemoString(MemoStringToStoredString(Format::WrittenColumnLanguage)));
+    const StoredColumns stored = StoreColumns(caption, FileFilter::Off);
+    QString memo;
+    for (int column = 0; column < CaptionColumnCount; ++column) {
+        const QString& stream = stored.streams[std::size_t(column)];
+        // A column repeating the one before shares its stored text, and is decoded once.
+        if (column == 0 || !stream.isSharedWith(stored.streams[std::size_t(column - 1)])) {
+            const std::optional<QString> carried = AttributeRoundTrip(stream);
+            if (!carried)
+                return false;
+            memo = StoredStringToMemoString(*carried);
+        }
+        settings.push_back({Setting::Kind::ColumnText, column, memo});
+        settings.push_back({Setting::Kind::ColumnLanguage, column, columnLanguage});
+    }
+    return true;
+}
+
+// The setting of a field as the written document gives it; nothing (and true) when it is not written.
+bool parseRecordField(const TCaptions& caption, const CaptionAttributes::Attribute& row, Settings& settings) {
+    const QString text = CaptionAttributes::fieldText(caption, row.field);
+    const bool own = row.element == CaptionAttributes::Element::Caption;
+    if (text.isEmpty()) {
+        // An empty field is left out; the caption element's own attributes then read as empty.
+        if (own)
+            settings.push_back({Setting::Kind::Field, tableRow(row), QString()});
+        return true;
+    }
+    std::optional<QString> carried = AttributeRoundTrip(text);
+    if (!carried)
+        return false;
+    if (row.eightBit)
+        carried = AnsiCodePage::roundTrip(*carried);
+    // A word written as it reads is taken as it is held: reading it again gives the same.
+    settings.push_back({Setting::Kind::Field, tableRow(row),
+                        *carried == text ? CaptionAttributes::fieldValue(caption, row.field)
+                                         : CaptionAttributes::readField(row.field, *carried)});
+    return true;
+}
+
+} // namespace
+
+std::optional<ParsedCaptionDocument> ParseCaptionRecord(const TCaptions& caption) {
+    Settings settings;
+    if (!parseRecordColumns(caption, settings))
+        return std::nullopt;
+    for (const CaptionAttributes::Attribute& row : CaptionAttributes::Table) {
+        if (!parseRecordField(caption, row, settings))
+            return std::nullopt;
+    }
+    settings.push_back({Setting::Kind::LanguageName, 0, Format::WrittenDocumentLanguage.toString()});
+    ParsedCaptionDocument parsed;
+    parsed.captionElements.push_back(std::move(settings));
+    return parsed;
+}
+
+std::optional<QString> ReadCaptionDocument(const TCaptions& caption, CaptionDocumentState& state) {
+    const std::optional<ParsedCaptionDocument> parsed = ParseCaptionRecord(caption);
+    if (!parsed)
+        return std::nullopt;
+    return ReadCaptionDocument(*parsed, state);
+}
+
+qsizetype CaptionRecordCharacters(const TCaptions& caption) {
+    qsizetype characters = 0;
+    for (int column = 0; column < CaptionColumnCount; ++column) {
+        const QString& text = caption.Caption[std::size_t(column)].Text;
+        if (column == 0 || text != caption.Caption[std::size_t(column - 1)].Text)
+            characters += text.size();
+    }
+    return std::max<qsizetype>(characters, 1);
 }
 
 int ShownColumn(const TCaptions& caption, QStringView languageName) {

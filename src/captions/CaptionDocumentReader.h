@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptionAttributes.h"
 #include "Captions.h"
 
 #include <QString>
@@ -14,7 +15,7 @@
 struct CaptionDocumentState {
     TCaptions current;
     TCaptions previous;
-    QString overallBrightness;
+    OverallBrightnessWord overallBrightness;
     friend bool operator==(const CaptionDocumentState&, const CaptionDocumentState&) = default;
 };
 
@@ -23,8 +24,9 @@ struct CaptionDocumentState {
 QString PrepareCaptionDocumentText(QStringView text);
 
 // A document parsed but not yet read over the captions before it: for each caption element, what it
-// sets, in document order. Parsing is nearly all the cost of reading (a picture caption's text runs
-// to millions of characters) and depends on the text alone, so it may be done ahead, elsewhere.
+// sets, in document order, its words already read. Parsing is nearly all the cost of reading (a
+// picture caption's text runs to millions of characters) and depends on the text alone, so it may be
+// done ahead, elsewhere.
 struct ParsedCaptionDocument {
     struct Setting {
         enum class Kind {
@@ -36,7 +38,8 @@ struct ParsedCaptionDocument {
         };
         Kind kind;
         int index;
-        QString value; // as the record holds it
+        CaptionAttributes::FieldValue value; // as the record holds it; a text for all but Field
+        OverallBrightnessWord overallBrightness = {};
     };
     std::vector<std::vector<Setting>> captionElements;
 };
@@ -51,6 +54,18 @@ QString ReadCaptionDocument(const ParsedCaptionDocument& document, CaptionDocume
 // Both steps at once. Returns the document's language name, or nothing when the text does not
 // parse; state then stays as it was.
 std::optional<QString> ReadCaptionDocument(QStringView text, CaptionDocumentState& state);
+
+// A caption handed over as a record rather than as a document (a control-port caption, its named
+// files already embedded: EmbedNamedFiles) is read as the document written from it would be, without
+// writing it: fields left empty are not given (the defaults and the carried-over fields stand), the
+// column texts go through their stored form, the columns and the document carry the fixed language
+// names the display writes, and texts XML cannot carry make it a document that does not read.
+std::optional<ParsedCaptionDocument> ParseCaptionRecord(const TCaptions& caption);
+std::optional<QString> ReadCaptionDocument(const TCaptions& caption, CaptionDocumentState& state);
+
+// The UTF-16 units a record's texts take (a column repeating the one before counts once): what it
+// weighs while it waits, as a document's length does.
+qsizetype CaptionRecordCharacters(const TCaptions& caption);
 
 // The column a caption shows for its document's language name: the last column whose StrName is that
 // name, so a document without a Language element shows the last column without a StrName; column 0

@@ -13,10 +13,6 @@ namespace Format = CaptionDocumentFormat;
 
 namespace {
 
-// The column language and document language the display writes: fixed texts.
-constexpr QStringView WrittenColumnLanguage = u"OutputColumnDetails[count].Language";
-constexpr QStringView WrittenDocumentLanguage = u"OutputDevices[0].Language";
-
 std::string columnAttribute(const char* prefix, int column) {
     return prefix + std::to_string(column);
 }
@@ -30,18 +26,8 @@ bool AddAttributesToNode(pugi::xml_node node, const char* attribute, QStringView
     return true;
 }
 
-QString CaptionDataToNode(pugi::xml_node node, const TCaptions& caption, FileFilter filterFiles,
-                          QStringList* notEmbedded) {
-    const auto writeAttributes = [&](CaptionAttributes::Element element, pugi::xml_node on) {
-        for (const CaptionAttributes::Attribute& attribute : CaptionAttributes::Table) {
-            if (attribute.element == element)
-                AddAttributesToNode(on, attribute.name, CaptionAttributes::fieldOf(caption, attribute));
-        }
-    };
-    writeAttributes(CaptionAttributes::Element::Caption, node);
-
-    const pugi::xml_node captions = findOrAppendChild(node, Format::CaptionsElement);
-    const QString storedLanguage = MemoStringToStoredString(WrittenColumnLanguage);
+StoredColumns StoreColumns(const TCaptions& caption, FileFilter filterFiles, QStringList* notEmbedded) {
+    StoredColumns stored;
     // Columns often repeat the one before (a Stagetext caption fills all ten alike): a repeated
     // text is stored, and its file looked for, once. An embedded picture is carried once, in the
     // first column that names it, and the columns repeating it are blank: ten copies of a large
@@ -56,8 +42,10 @@ QString CaptionDataToNode(pugi::xml_node node, const TCaptions& caption, FileFil
             stream = MemoStringToStoredString(text);
             if (filterFiles == FileFilter::EmbedNamedFiles) {
                 FileEmbedding embedding = EmbedNamedFile(stream);
-                if (embedding.status == FileEmbedding::Status::ReadFailed)
-                    return embedding.value;
+                if (embedding.status == FileEmbedding::Status::ReadFailed) {
+                    stored.failure = embedding.value;
+                    return stored;
+                }
                 if (embedding.status == FileEmbedding::Status::Embedded)
                     stream = std::move(embedding.value);
                 else if (notEmbedded && !embedding.value.isEmpty())
@@ -66,8 +54,44 @@ QString CaptionDataToNode(pugi::xml_node node, const TCaptions& caption, FileFil
             previousText = &text;
         }
         const bool repeatsPicture = repeated && stream.startsWith(Format::ImagePrefix);
+        stored.streams[std::size_t(column)] = repeatsPicture ? u" "_s : stream;
+    }
+    return stored;
+}
+
+QString EmbedNamedFiles(TCaptions& caption, QStringList* notEmbedded) {
+    StoredColumns stored = StoreColumns(caption, FileFilter::EmbedNamedFiles, notEmbedded);
+    if (!stored.failure.isEmpty())
+        return stored.failure;
+    // An embedded picture and a blank stand for themselves in memo form as in stored form; other
+    // columns are left as they are, and store as they did.
+    for (int column = 0; column < CaptionColumnCount; ++column) {
+        QString& stream = stored.streams[std::size_t(column)];
+        QString& text = caption.Caption[std::size_t(column)].Text;
+        if (stream != text && (stream == u" " || stream.startsWith(Format::ImagePrefix)))
+            text = std::move(stream);
+    }
+    return {};
+}
+
+QString CaptionDataToNode(pugi::xml_node node, const TCaptions& caption, FileFilter filterFiles,
+                          QStringList* notEmbedded) {
+    const auto writeAttributes = [&](CaptionAttributes::Element element, pugi::xml_node on) {
+        for (const CaptionAttributes::Attribute& attribute : CaptionAttributes::Table) {
+            if (attribute.element == element)
+                AddAttributesToNode(on, attribute.name, CaptionAttributes::fieldText(caption, attribute.field));
+        }
+    };
+    StoredColumns stored = StoreColumns(caption, filterFiles, notEmbedded);
+    if (!stored.failure.isEmpty())
+        return stored.failure;
+    writeAttributes(CaptionAttributes::Element::Caption, node);
+
+    const pugi::xml_node captions = findOrAppendChild(node, Format::CaptionsElement);
+    const QString storedLanguage = MemoStringToStoredString(Format::WrittenColumnLanguage);
+    for (int column = 0; column < CaptionColumnCount; ++column) {
         AddAttributesToNode(captions, columnAttribute(Format::StreamPrefix, column).c_str(),
-                            repeatsPicture ? QStringView(u" ") : QStringView(stream));
+                            stored.streams[std::size_t(column)]);
         AddAttributesToNode(captions, columnAttribute(Format::StrNamePrefix, column).c_str(), storedLanguage);
     }
 
@@ -86,6 +110,6 @@ CaptionDocumentText CaptiontoXML(const TCaptions& caption) {
         return {QString(), failure, {}};
 
     const pugi::xml_node language = cue.append_child(Format::LanguageElement);
-    AddAttributesToNode(language, Format::LanguageNameAttribute, WrittenDocumentLanguage);
+    AddAttributesToNode(language, Format::LanguageNameAttribute, Format::WrittenDocumentLanguage);
     return {document.text(), QString(), notEmbedded};
 }

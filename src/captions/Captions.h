@@ -1,10 +1,12 @@
 #pragma once
 
+#include "CaptionValues.h"
+
 #include <QString>
 #include <array>
 
 // The caption record: one caption with its ten language columns, as read from a caption document
-// and held by the presentation. Plain values, copied whole.
+// and held by the presentation. Plain values, copied whole; its words are held read (CaptionValues.h).
 
 // One language column.
 struct TCaption {
@@ -13,11 +15,15 @@ struct TCaption {
     friend bool operator==(const TCaption&, const TCaption&) = default;
 };
 
-// How a caption enters and leaves; 8-bit fields, like TCaption::Language.
+// How a caption enters and leaves; read from 8-bit text, like TCaption::Language.
 struct TEffect {
-    QString InEffect;
-    QString OutEffect;
-    QString Speed;
+    EffectWord InEffect;
+    EffectWord OutEffect;
+    SpeedWord Speed;
+
+    static TEffect read(const QString& inEffect, const QString& outEffect, const QString& speed) {
+        return {EffectWord::read(inEffect), EffectWord::read(outEffect), SpeedWord::read(speed)};
+    }
     friend bool operator==(const TEffect&, const TEffect&) = default;
 };
 
@@ -25,18 +31,18 @@ inline constexpr int CaptionColumnCount = 10;
 
 struct TCaptions {
     QString FontName;
-    QString Size;
+    FontSizeWord Size;
     std::array<TCaption, CaptionColumnCount> Caption;
     TEffect Effect;
     QString Act;
     QString Cue;
     QString Scene;
-    QString Colour;
-    QString BackColour;
+    ColourWord Colour;
+    ColourWord BackColour;
     QString Comment;
-    QString Justification;
-    QString VertJust;
-    QString Brightness;
+    JustificationWord Justification;
+    VerticalJustificationWord VertJust;
+    BrightnessWord Brightness;
     qint32 LanguageIndex = 0;
     friend bool operator==(const TCaptions&, const TCaptions&) = default;
 };

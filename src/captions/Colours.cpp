@@ -3,7 +3,6 @@
 #include "IntegerPrefix.h"
 
 #include <array>
-#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -66,7 +65,7 @@ constexpr std::array<NamedColour, 52> PlatformColours = {{
     {"clDefault", 0x20000000},
 }};
 
-// The operators' colour words, compared after ASCII upper-casing.
+// The operators' colour words, compared after ASCII upper-casing, and written with a capital.
 constexpr std::array<NamedColour, 8> ColourWords = {{
     {"YELLOW", 0x00FFFF},
     {"RED", 0x0000FF},
@@ -122,9 +121,9 @@ std::span<const NamedColour> PlatformColourTable() {
     return PlatformColours;
 }
 
-ColourValue StringToColour(QStringView colour, ColourValue fallback) {
+std::optional<ColourValue> ColourFromString(QStringView colour) {
     if ((colour.size() == 7 || colour.size() == 9) && colour.startsWith(u'$'))
-        return readDollarColour(colour).value_or(fallback);
+        return readDollarColour(colour);
 
     for (const NamedColour& word : ColourWords) {
         if (equalsAsciiUpper(colour, word.identifier))
@@ -136,7 +135,15 @@ ColourValue StringToColour(QStringView colour, ColourValue fallback) {
     }
     if (const std::optional<qint32> number = CompleteInteger(colour))
         return static_cast<ColourValue>(*number);
-    return fallback;
+    return std::nullopt;
+}
+
+QString ColourWordFor(ColourValue colour) {
+    for (const NamedColour& word : ColourWords) {
+        if (word.value == colour)
+            return QString::fromLatin1(word.identifier).left(1) + QString::fromLatin1(word.identifier).mid(1).toLower();
+    }
+    return {};
 }
 
 QString ColourToString(ColourValue colour) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 #include <span>
 
 // Colour values as the caption documents and settings carry them: 0x00BBGGRR, red in the low byte.
@@ -22,8 +23,17 @@ struct NamedColour {
 std::span<const NamedColour> PlatformColourTable();
 
 // Resolves a colour text: "$BBGGRR" (or "$xxBBGGRR"), a colour word, a table identifier in any
-// letter case, or a complete number; anything else gives fallback.
-ColourValue StringToColour(QStringView colour, ColourValue fallback);
+// letter case, or a complete number; anything else names no colour.
+std::optional<ColourValue> ColourFromString(QStringView colour);
+
+// The colour the text names, or fallback.
+inline ColourValue StringToColour(QStringView colour, ColourValue fallback) {
+    return ColourFromString(colour).value_or(fallback);
+}
+
+// The operator's colour word for the colour ("Yellow"), as a caption document gives it; empty for a
+// colour that has none.
+QString ColourWordFor(ColourValue colour);
 
 // The colour as text: its table identifier when it has one, else "$" and eight hexadecimal digits.
 QString ColourToString(ColourValue colour);

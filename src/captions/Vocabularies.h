@@ -1,18 +1,12 @@
 #pragma once
 
+#include "CaptionValues.h"
+
 #include <QStringView>
 
 // The words, percentages and numbers of caption attribute values turned into the values the
-// presentation works with. None of them fails: an unknown text gives the conversion's default.
-
-// The display settings that a font size word is read against.
-struct FontSizeSettings {
-    int fontAdjustPercent = 100; // 10..1000, 100 leaves sizes unchanged
-    bool fontOverride = false;
-    int overrideFontSize = 0; // the size every caption takes while fontOverride is on
-
-    bool operator==(const FontSizeSettings&) const = default;
-};
+// presentation works with, read and resolved in one go (a caption record holds them read, as
+// CaptionValues.h says). None of them fails: an unknown text gives the conversion's default.
 
 // "Very small", "Small", "Medium", "Medium large", "Large", "NN%" of the base, or a size in points.
 int FontSizeFromString(int baseFontSize, QStringView size, const FontSizeSettings& settings);

@@ -62,6 +62,22 @@ bool hasOnlyXmlCharacters(QStringView text) {
     return true;
 }
 
+// Whether every unit is a common character: a picture's Base64 text runs to millions of them.
+bool hasOnlyCommonCharacters(QStringView text) {
+    const char16_t* units = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        if (!areCommonCharacters8(units + i))
+            return false;
+    }
+    for (; i < n; ++i) {
+        if (!isCommonCharacter(units[i]))
+            return false;
+    }
+    return true;
+}
+
 bool isXmlCharacter(quint32 c) {
     return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
@@ -316,4 +332,16 @@ void setAttributeText(pugi::xml_node element, const char* name, QStringView valu
 pugi::xml_node findOrAppendChild(pugi::xml_node parent, const char* name) {
     pugi::xml_node child = parent.child(name);
     return child ? child : parent.append_child(name);
+}
+
+std::optional<QString> AttributeRoundTrip(const QString& value) {
+    if (hasOnlyCommonCharacters(value))
+        return value;
+    // The rare value with other characters goes through the writer and reader themselves.
+    XmlDocument written;
+    setAttributeText(written.createDocumentElement("a"), "v", value);
+    XmlDocument read;
+    if (read.load(written.text()) != XmlDocument::ParseStatus::Parsed)
+        return std::nullopt;
+    return attributeText(read.documentElement(), "v");
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <optional>
 #include <pugixml.hpp>
 
 // The XML layer under caption documents and the sign-on, over pugixml. Reading accepts only a
@@ -41,3 +42,8 @@ void setAttributeText(pugi::xml_node element, const char* name, QStringView valu
 
 // The first child element with the given name, appended when there is none.
 pugi::xml_node findOrAppendChild(pugi::xml_node parent, const char* name);
+
+// What a value set by setAttributeText reads back as once its document is written and loaded: the
+// value itself unless it holds characters below U+0020 or from U+D800 on; nothing when a document
+// carrying it could not be loaded (a control character or a code unit XML does not carry).
+std::optional<QString> AttributeRoundTrip(const QString& value);

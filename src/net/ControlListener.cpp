@@ -69,14 +69,14 @@ void ControlListener::receive(QTcpSocket* connection) {
 }
 
 bool ControlListener::presentStagetext(QStringView message) {
-    const TCaptions caption = m_converter.CaptionFromStagetext(message, m_display.stagetextSettings());
-    const CaptionDocumentText document = CaptiontoXML(caption);
-    if (!document.ok()) {
-        Q_EMIT failureReported(document.failure);
+    TCaptions caption = m_converter.CaptionFromStagetext(message, m_display.stagetextSettings());
+    QStringList notEmbedded;
+    if (const QString failure = EmbedNamedFiles(caption, &notEmbedded); !failure.isEmpty()) {
+        Q_EMIT failureReported(failure);
         return false;
     }
-    for (const QString& reason : document.notEmbedded)
+    for (const QString& reason : notEmbedded)
         Q_EMIT fileNotEmbedded(reason);
-    Q_EMIT documentReceived(document.text);
+    Q_EMIT captionReceived(caption);
     return true;
 }

@@ -25,8 +25,9 @@ public:
 
 // The control port: a telnet-style greeting, then each read is one message: the status query is
 // answered with the display's status, "VT T L" messages are ignored, and everything else is a
-// Stagetext caption, converted into a caption document. A caption that cannot be converted (a named
-// file that cannot be read) closes its own connection only, and is reported.
+// Stagetext caption, converted into a caption record (the files it names embedded) and handed over as
+// that. A caption that cannot be converted (a named file that cannot be read) closes its own
+// connection only, and is reported.
 class ControlListener : public QObject {
     Q_OBJECT
 
@@ -54,7 +55,8 @@ public:
 Q_SIGNALS:
     // A controller outside the allowed peers connected, and was closed at once.
     void peerRefused(const QHostAddress& peer);
-    void documentReceived(const QString& document);
+    // A converted caption, to be presented as the caption document written from it would be.
+    void captionReceived(const TCaptions& caption);
     void failureReported(const QString& message);
     // For the log: connections with the peer's "address:port", and named files left as text.
     void connectionOpened(const QString& peer);

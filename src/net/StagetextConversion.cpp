@@ -98,11 +98,10 @@ QString lineText(QStringView gathered) {
     return TrimmedForJustification(gathered, HorizontalJustification::Left).toString().replace(u'^', u'\u266A');
 }
 
-QString finishedText(const QString& text, const QString& justification, bool html) {
+QString finishedText(const QString& text, std::optional<HorizontalJustification> justified, bool html) {
     // A clear or blank code is a command to the display, which recognises only its bare word.
     if (SpecialTextFromString(text))
         return text;
-    const std::optional<HorizontalJustification> justified = HorizontalJustificationFromString(justification);
     QString finished = justified ? TrimmedForJustification(text, *justified).toString() : text;
     if (!html)
         return finished;
@@ -112,20 +111,25 @@ QString finishedText(const QString& text, const QString& justification, bool htm
     return u"<html><body>"_s + finished + u"</body></html>"_s;
 }
 
-void setDefaults(TCaptions& caption, const StagetextSettings& settings, const QString& speed) {
+// A justification command's word, as a Stagetext caption carries it ("Center", not "Centre").
+JustificationWord justificationWord(HorizontalJustification justification) {
+    return JustificationWord::read(HorizontalJustificationToString(justification));
+}
+
+void setDefaults(TCaptions& caption, const StagetextSettings& settings, const SpeedWord& speed) {
     if (settings.fontOverride) {
-        caption.Size = QString::number(settings.fontAdjustPercent);
+        caption.Size = FontSizeInPoints(settings.fontAdjustPercent);
         caption.FontName = settings.overrideFontName;
     } else {
-        caption.Size = QString::number(settings.baseFontHeight);
+        caption.Size = FontSizeInPoints(settings.baseFontHeight);
         caption.FontName = u"Arial"_s;
     }
-    caption.Effect = {EntryEffectToString(EntryEffect::RollUp), EntryEffectToString(EntryEffect::Fade), speed};
-    caption.Justification = HorizontalJustificationToString(HorizontalJustification::Left);
+    caption.Effect = {EffectWord::of(EntryEffect::RollUp), EffectWord::of(EntryEffect::Fade), speed};
+    caption.Justification = JustificationWord::of(HorizontalJustification::Left);
     caption.Act = u"Act 1"_s;
     caption.Scene = u"Scene 1"_s;
-    caption.Colour = settings.fontColourSetting;
-    caption.BackColour = u"Black"_s;
+    caption.Colour = ColourWord::read(settings.fontColourSetting);
+    caption.BackColour = ColourWord::of({Colour::Black});
 }
 
 } // namespace
@@ -134,7 +138,7 @@ TCaptions StagetextConverter::CaptionFromStagetext(QStringView comString, const 
     using Kind = Token::Kind;
 
     TCaptions caption;
-    setDefaults(caption, settings, m_stagetextSpeed);
+    setDefaults(caption, settings, m_speed);
 
     QString& text = caption.Caption[0].Text;
     QString gathered;
@@ -159,7 +163,7 @@ TCaptions StagetextConverter::CaptionFromStagetext(QStringView comString, const 
             text = lineText(gathered);
             break;
         case Kind::Brightness:
-            caption.Brightness = Stagetext::BrightnessPercentage(token.parameter);
+            caption.Brightness = BrightnessWord::read(Stagetext::BrightnessPercentage(token.parameter));
             break;
         case Kind::Italics:
             if (token.parameter == u'0' && italics) {
@@ -173,16 +177,17 @@ TCaptions StagetextConverter::CaptionFromStagetext(QStringView comString, const 
             break;
         case Kind::Rate:
             m_stagetextSpeed = Stagetext::RatePercentage(token.parameter);
-            caption.Effect.Speed = m_stagetextSpeed;
+            m_speed = SpeedWord::read(m_stagetextSpeed);
+            caption.Effect.Speed = m_speed;
             break;
         case Kind::JustifyLeft:
-            caption.Justification = HorizontalJustificationToString(HorizontalJustification::Left);
+            caption.Justification = justificationWord(HorizontalJustification::Left);
             break;
         case Kind::JustifyCentre:
-            caption.Justification = HorizontalJustificationToString(HorizontalJustification::Centre);
+            caption.Justification = justificationWord(HorizontalJustification::Centre);
             break;
         case Kind::JustifyRight:
-            caption.Justification = HorizontalJustificationToString(HorizontalJustification::Right);
+            caption.Justification = justificationWord(HorizontalJustification::Right);
             break;
         case Kind::Discard:
             gathered.clear();
@@ -190,7 +195,7 @@ TCaptions StagetextConverter::CaptionFromStagetext(QStringView comString, const 
         }
     }
 
-    text = finishedText(text, caption.Justification, html);
+    text = finishedText(text, caption.Justification.meaning, html);
     std::fill(caption.Caption.begin() + 1, caption.Caption.end(), caption.Caption[0]);
     return caption;
 }

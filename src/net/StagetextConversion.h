@@ -7,8 +7,8 @@
 #include <vector>
 
 // Stagetext captions: short strings of text and control codes sent on the control port. A scan turns
-// the string into tokens; the converter plays them onto a caption record, which is then written as
-// a caption document like those the caption feed carries.
+// the string into tokens; the converter plays them onto a caption record, which the display is
+// handed as it is, and which reads as a caption document like those the caption feed carries.
 
 namespace Stagetext {
 
@@ -67,4 +67,5 @@ public:
 
 private:
     QString m_stagetextSpeed;
+    SpeedWord m_speed; // m_stagetextSpeed read
 };

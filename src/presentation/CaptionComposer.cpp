@@ -8,7 +8,6 @@
 #include "ScaleFontHtml.h"
 #include "captions/CaptionDocumentFormat.h"
 #include "captions/CaptionWords.h"
-#include "captions/IntegerPrefix.h"
 #include "captions/StoredForm.h"
 
 #include <QtNumeric>
@@ -18,23 +17,16 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 bool isRollUp(const TCaptions& caption) {
-    return EntryEffectFromString(caption.Effect.InEffect) == EntryEffect::RollUp;
+    return caption.Effect.InEffect.meaning == EntryEffect::RollUp;
 }
 
 std::optional<VerticalJustification> verticalJustification(const TCaptions& caption) {
-    return VerticalJustificationFromString(caption.VertJust);
+    return caption.VertJust.meaning;
 }
 
-// The justification word ("Centre" read as "Center"; a word that is none of the three kept as it is,
-// trimming nothing and centring the text), with the justification it names.
-struct Justification {
-    QString word;
-    std::optional<HorizontalJustification> known;
-    HorizontalJustification alignment() const { return known.value_or(HorizontalJustification::Centre); }
-};
-
-Justification justificationOf(const QString& word) {
-    return {JustificationWord(word), HorizontalJustificationFromString(word)};
+// A justification word that is none of the three trims nothing and centres the text.
+HorizontalJustification alignmentOf(const TCaptions& caption) {
+    return caption.Justification.meaning.value_or(HorizontalJustification::Centre);
 }
 
 QString columnText(const TCaptions& caption) {
@@ -67,7 +59,7 @@ int LineGap(int visibleHeight, int lineHeight) {
 CanvasFont CaptionDisplayFont(const TCaptions& caption, CanvasFont base, const CompositionSettings& settings) {
     if (!caption.FontName.isEmpty())
         base.name = caption.FontName;
-    base.pointSize = FontSizeFromString(settings.baseFontHeight, caption.Size, settings.fontSize);
+    base.pointSize = CaptionFontSize(settings.baseFontHeight, caption.Size.meaning, settings.fontSize);
     SetFontQuality(base, settings.antiAliased ? FontQuality::Default : FontQuality::NonAntialiased);
     return base;
 }
@@ -80,7 +72,8 @@ CaptionComposer::LineMetrics CaptionComposer::lineMetrics(const CanvasFont& font
     return {height, height + LineGap(visible, height)};
 }
 
-CaptionComposer::Result CaptionComposer::ShowSurtitlesOnCanvas(TCaptions surtitle, QRect dst, const TextStyle& style,
+CaptionComposer::Result CaptionComposer::ShowSurtitlesOnCanvas(const TCaptions& surtitle, QRect dst,
+                                                               const TextStyle& style,
                                                                int alpha, int brightness,
                                                                const CompositionSettings& settings) {
     const TextStyle plain{CaptionDisplayFont(surtitle, style.font, settings), style.background};
@@ -91,9 +84,7 @@ CaptionComposer::Result CaptionComposer::ShowSurtitlesOnCanvas(TCaptions surtitl
     formatted.font.colour = plain.font.colour;
     const LineMetrics metrics = lineMetrics(plain.font, visibleHeight());
 
-    const Justification justification = justificationOf(surtitle.Justification);
-    surtitle.Justification = justification.word;
-    const QString& text = preparedText(columnText(surtitle), justification.word);
+    const QString& text = preparedText(columnText(surtitle), surtitle.Justification.meaning);
 
     Result result;
     if (m_prepared->formatted)
@@ -101,7 +92,7 @@ CaptionComposer::Result CaptionComposer::ShowSurtitlesOnCanvas(TCaptions surtitl
     else if (text.startsWith(CaptionDocumentFormat::ImagePrefix))
         result = composePicture(surtitle, text, dst, settings.transparentMode ? 0 : alpha);
     else
-        result = composePlainText(surtitle, text, dst, plain, justification.alignment(), settings);
+        result = composePlainText(surtitle, text, dst, plain, alignmentOf(surtitle), settings);
 
     if (result.drawn && brightness != 255) {
         m_display.scale(dst, brightness);
@@ -110,22 +101,22 @@ CaptionComposer::Result CaptionComposer::ShowSurtitlesOnCanvas(TCaptions surtitl
 }
 
 bool CaptionComposer::drawsPlainText(const TCaptions& surtitle) {
-    const Justification justification = justificationOf(surtitle.Justification);
-    const QString& text = preparedText(columnText(surtitle), justification.word);
+    const QString& text = preparedText(columnText(surtitle), surtitle.Justification.meaning);
     return !m_prepared->formatted && !text.startsWith(CaptionDocumentFormat::ImagePrefix);
 }
 
-const QString& CaptionComposer::preparedText(const QString& column, const QString& justificationWord) {
+const QString& CaptionComposer::preparedText(const QString& column,
+                                             std::optional<HorizontalJustification> justification) {
     // A fade composes the same caption at every step: its text is prepared once, or ahead.
     const auto made = [&](const std::optional<CaptionPreparation>& preparation) {
-        return preparation && preparation->column == column && preparation->justification == justificationWord;
+        return preparation && preparation->column == column && preparation->justification == justification;
     };
     // What was prepared ahead is taken first: the caption before may have held the same picture, and
     // its preparation has given its picture up.
     if (made(m_preparedAhead))
         m_prepared = std::exchange(m_preparedAhead, std::nullopt);
     else if (!made(m_prepared))
-        m_prepared = PrepareCaptionText(column, justificationWord);
+        m_prepared = PrepareCaptionText(column, justification);
     return m_prepared->text;
 }
 
@@ -148,11 +139,10 @@ CaptionComposer::Result CaptionComposer::composeHtml(const TCaptions& surtitle, 
 
     // Markup sizes are written for a caption of 12 points: when the caption's size is given as a
     // number (points, or a percentage of the base size) they grow and shrink with the size it has.
-    qint64 scale = IntegerPrefix(surtitle.Size) > 0 ? qint64(style.font.pointSize) * 100 / 12 : 100;
+    qint64 scale = surtitle.Size.meaning.scalesMarkup ? qint64(style.font.pointSize) * 100 / 12 : 100;
     if (scale <= 0 || scale > std::numeric_limits<int>::max())
         scale = 100;
-    const Justification justification = justificationOf(surtitle.Justification);
-    const QStringList markup{preparedHtml(text, int(scale), justification.word, justification.known)};
+    const QStringList markup{preparedHtml(text, int(scale), surtitle.Justification.meaning)};
     HtmlPrintOptions options;
     options.VAlignment = m_htmlAlignment;
     if (rollUp)
@@ -174,11 +164,11 @@ CaptionComposer::Result CaptionComposer::composeHtml(const TCaptions& surtitle, 
     return {visible, true};
 }
 
-const QString& CaptionComposer::preparedHtml(const QString& text, int scale, const QString& justificationWord,
+const QString& CaptionComposer::preparedHtml(const QString& text, int scale,
                                              std::optional<HorizontalJustification> justification) {
     // The markup is prepared once for the steps of a fade.
     if (m_preparedHtml && m_preparedHtml->source == text && m_preparedHtml->scale == scale &&
-        m_preparedHtml->justification == justificationWord)
+        m_preparedHtml->justification == justification)
         return m_preparedHtml->html;
     QString html = text;
     // A lone line feed breaks the line as CR LF does (the renderer itself drops line feeds).
@@ -188,10 +178,11 @@ const QString& CaptionComposer::preparedHtml(const QString& text, int scale, con
     if (justification) {
         for (const QStringView tag : {u"<HTML>", u"<html>", u"</HTML>", u"</html>"})
             html.remove(tag.toString());
-        html = u"<HTML><P align=\""_s + justificationWord.toLower() + u"\">"_s + TrimmedText(html, *justification) +
+        html = u"<HTML><P align=\""_s + HorizontalJustificationToString(*justification).toLower() + u"\">"_s +
+               TrimmedText(html, *justification) +
                u"</P></HTML>"_s;
     }
-    m_preparedHtml = PreparedHtml{text, scale, justificationWord, std::move(html)};
+    m_preparedHtml = PreparedHtml{text, scale, justification, std::move(html)};
     return m_preparedHtml->html;
 }
 

@@ -48,8 +48,8 @@ public:
     // The caption's text takes the colour of style's font, and its face unless it names one, and lies
     // on style's background. alpha 0..255 fades formatted and picture captions toward black (0 leaves
     // them); brightness 0..255 scales every pixel of dst at the end (255 leaves them).
-    Result ShowSurtitlesOnCanvas(TCaptions surtitle, QRect dst, const TextStyle& style, int alpha, int brightness,
-                                 const CompositionSettings& settings);
+    Result ShowSurtitlesOnCanvas(const TCaptions& surtitle, QRect dst, const TextStyle& style, int alpha,
+                                 int brightness, const CompositionSettings& settings);
 
     // Whether the caption would be drawn as plain text (not as formatted text or a picture).
     bool drawsPlainText(const TCaptions& surtitle);
@@ -75,12 +75,11 @@ private:
     static LineMetrics lineMetrics(const CanvasFont& font, int visibleHeight);
     // The column's text as it is drawn: stored characters decoded, "^" a note, trimmed as its
     // justification aligns it, markup recognised.
-    const QString& preparedText(const QString& column, const QString& justificationWord);
+    const QString& preparedText(const QString& column, std::optional<HorizontalJustification> justification);
     Result composeHtml(const TCaptions& surtitle, const QString& text, const QRect& dst, const TextStyle& style,
                        int alpha, const CompositionSettings& settings, const LineMetrics& metrics);
     // The markup as the renderer takes it: line breaks as <br>, sizes scaled, a paragraph aligned.
-    const QString& preparedHtml(const QString& text, int scale, const QString& justificationWord,
-                                std::optional<HorizontalJustification> justification);
+    const QString& preparedHtml(const QString& text, int scale, std::optional<HorizontalJustification> justification);
     Result rollUpHtml(const QStringList& markup, const HtmlPrintOptions& options, const QRect& dst,
                       const TextStyle& style, int alpha, const CompositionSettings& settings,
                       const LineMetrics& metrics);
@@ -106,14 +105,14 @@ private:
     std::optional<QString> m_pictureRefusal;
 
     // A fade composes the same caption at every step, and a caption may hold a million characters:
-    // its text is prepared for drawing once, from its column and justification word, and so is its
-    // markup, from that text, the markup scale and the justification.
+    // its text is prepared for drawing once, from its column and justification, and so is its markup,
+    // from that text, the markup scale and the justification.
     std::optional<CaptionPreparation> m_prepared;
     std::optional<CaptionPreparation> m_preparedAhead; // for the caption that enters next
     struct PreparedHtml {
         QString source;
         int scale = 0;
-        QString justification;
+        std::optional<HorizontalJustification> justification;
         QString html;
     };
     std::optional<PreparedHtml> m_preparedHtml;

@@ -12,16 +12,11 @@ QString TrimmedText(const QString& text, HorizontalJustification justification) 
     return kept.size() == text.size() ? text : kept.toString();
 }
 
-QString JustificationWord(const QString& word) {
-    const std::optional<HorizontalJustification> known = HorizontalJustificationFromString(word);
-    return known ? HorizontalJustificationToString(*known) : word;
-}
-
-CaptionPreparation PrepareCaptionText(const QString& column, const QString& justificationWord) {
+CaptionPreparation PrepareCaptionText(const QString& column, std::optional<HorizontalJustification> justification) {
     QString text = StoredStringToMemoString(column);
     text.replace(u'^', u'\u266A');
-    if (const std::optional<HorizontalJustification> known = HorizontalJustificationFromString(justificationWord))
-        text = TrimmedText(text, *known);
+    if (justification)
+        text = TrimmedText(text, *justification);
     if (text.isEmpty())
         text = u" "_s;
     // Markup needs a "<": one fast scan spares a picture's long text the slower searches for tags.
@@ -29,7 +24,7 @@ CaptionPreparation PrepareCaptionText(const QString& column, const QString& just
     if (mayHaveTags && text.contains(u"<i") && !text.contains(u"<HTML>", Qt::CaseInsensitive))
         text = u"<HTML>"_s + text + u"</HTML>"_s;
     const bool formatted = mayHaveTags && text.contains(u"<HTML>", Qt::CaseInsensitive);
-    return {column, justificationWord, std::move(text), formatted, std::nullopt};
+    return {column, justification, std::move(text), formatted, std::nullopt};
 }
 
 std::optional<CaptionPreparation> PreparePictureAhead(const ParsedCaptionDocument& document) {
@@ -39,7 +34,7 @@ std::optional<CaptionPreparation> PreparePictureAhead(const ParsedCaptionDocumen
     const QString& text = state.current.Caption[std::size_t(column)].Text;
     if (!text.contains(CaptionDocumentFormat::ImagePrefix))
         return std::nullopt;
-    CaptionPreparation preparation = PrepareCaptionText(text, JustificationWord(state.current.Justification));
+    CaptionPreparation preparation = PrepareCaptionText(text, state.current.Justification.meaning);
     if (preparation.formatted || !preparation.text.startsWith(CaptionDocumentFormat::ImagePrefix))
         return std::nullopt;
     preparation.picture = DecodeCaptionBitmap(preparation.text);

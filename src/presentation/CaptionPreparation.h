@@ -9,12 +9,14 @@
 
 // A caption's column text made ready for drawing: stored characters decoded, "^" a note, trimmed as
 // its justification aligns it, markup recognised, and a picture decoded when one is asked for. It
-// depends on the column's text and the justification word alone, so a picture caption's can be made
+// depends on the column's text and the justification alone, so a picture caption's can be made
 // ahead, off the display's thread.
 struct CaptionPreparation {
-    QString column;        // the column's text it was made from
-    QString justification; // the justification word, as composing reads it
-    QString text;          // as it is drawn
+    QString column; // the column's text it was made from
+    // The justification it was trimmed for; nothing for a word that is none of the three, which trims
+    // nothing.
+    std::optional<HorizontalJustification> justification;
+    QString text; // as it is drawn
     bool formatted = false;
     std::optional<CaptionBitmap> picture; // decoded ahead; composing decodes it otherwise
 };
@@ -22,11 +24,7 @@ struct CaptionPreparation {
 // The text as its justification trims it; shared when nothing is trimmed.
 QString TrimmedText(const QString& text, HorizontalJustification justification);
 
-// The justification word as composing reads it: "Centre" read as "Center"; a word that is none of
-// the three kept as it is.
-QString JustificationWord(const QString& word);
-
-CaptionPreparation PrepareCaptionText(const QString& column, const QString& justificationWord);
+CaptionPreparation PrepareCaptionText(const QString& column, std::optional<HorizontalJustification> justification);
 
 // What the caption a parsed document brings in needs for drawing, its picture decoded, when its
 // chosen column is a picture; nothing otherwise. A caption that takes its justification from the

@@ -7,9 +7,18 @@ ParsedAhead ParseAhead(const QString& document) {
     return parsed;
 }
 
+ParsedAhead ParseAhead(const TCaptions& caption) {
+    ParsedAhead parsed{CaptionRecordCharacters(caption), ParseCaptionRecord(caption), std::nullopt};
+    if (parsed.document)
+        parsed.preparation = PreparePictureAhead(*parsed.document);
+    return parsed;
+}
+
 qsizetype QueuedCharacters(const QueuedDocument& document) {
     if (const QString* text = std::get_if<QString>(&document))
         return text->size();
+    if (const TCaptions* caption = std::get_if<TCaptions>(&document))
+        return CaptionRecordCharacters(*caption);
     return std::get<ParsedAhead>(document).characters;
 }
 

@@ -21,13 +21,18 @@ struct ParsedAhead {
 // shared state: the display's parsing thread calls it.
 ParsedAhead ParseAhead(const QString& document);
 
-// A waiting document: its text, or what parsing it ahead gave.
-using QueuedDocument = std::variant<QString, ParsedAhead>;
+// A caption handed over as a record (from the control port), parsed ahead as the document written
+// from it would be, its picture prepared: for a record with a picture's long text.
+ParsedAhead ParseAhead(const TCaptions& caption);
 
-// The length of a waiting document's text.
+// A waiting document: its text, what parsing it ahead gave, or a caption handed over as a record,
+// which reads as the document written from it would (ParseCaptionRecord).
+using QueuedDocument = std::variant<QString, ParsedAhead, TCaptions>;
+
+// The length of a waiting document's text; for a record, the length of its texts.
 qsizetype QueuedCharacters(const QueuedDocument& document);
 
-// The caption documents waiting to be presented, oldest first. It is bounded in number and in size,
+// The caption documents (and records) waiting to be presented, oldest first. It is bounded in number and in size,
 // so that a controller (or a script gone wrong) sending faster than captions are presented cannot
 // grow the display's memory without limit: past a bound, the oldest waiting documents give way.
 class CaptionQueue {
@@ -50,7 +55,8 @@ public:
 
     bool empty() const { return m_entries.empty(); }
     qsizetype size() const { return qsizetype(m_entries.size()); }
-    // The memory the waiting documents' text takes (UTF-16); a parsed document counts as its text.
+    // The memory the waiting documents' text takes (UTF-16); a parsed document counts as its text, a
+    // record as its texts.
     qsizetype bytes() const { return m_bytes; }
     QueuedDocument& front() { return m_entries.front().document; }
     void pop_front();

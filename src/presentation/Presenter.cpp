@@ -4,7 +4,6 @@
 #include "DisplayColour.h"
 #include "PixelPasses.h"
 #include "captions/CaptionWords.h"
-#include "captions/IntegerPrefix.h"
 #include "captions/Vocabularies.h"
 
 #include <QRegion>
@@ -23,28 +22,28 @@ bool isScroll(State state) {
            state == State::ScrollRight;
 }
 
-// The overall brightness percentage, anything outside 0..100 counting as 100.
-int overallPercentage(const QString& overallBrightness) {
-    const int percent = IntegerPrefix(overallBrightness);
-    return percent < 0 || percent > 100 ? 100 : percent;
-}
-
 // The colours a caption is drawn in: its text's (yellow where the word is none) and its background's
 // (black likewise).
 ColourValue fontColourOf(const TCaptions& caption) {
-    return PlainColour(StringToColour(caption.Colour, Colour::Yellow));
+    return PlainColour(caption.Colour.meaning.valueOr(Colour::Yellow));
 }
 
 ColourValue backColourOf(const TCaptions& caption) {
-    return PlainColour(StringToColour(caption.BackColour, Colour::Black));
+    return PlainColour(caption.BackColour.meaning.valueOr(Colour::Black));
+}
+
+// Black, written "0": what a caption without colours fades out in, and a scroll's background.
+const ColourWord& blackZero() {
+    static const ColourWord black = ColourWord::read(u"0"_s);
+    return black;
 }
 
 // A caption that leaves its colours empty fades out as black: "0" stands in for each.
 void blackWhereColourless(TCaptions& caption) {
     if (caption.Colour.isEmpty())
-        caption.Colour = u"0"_s;
+        caption.Colour = blackZero();
     if (caption.BackColour.isEmpty())
-        caption.BackColour = u"0"_s;
+        caption.BackColour = blackZero();
 }
 
 } // namespace
@@ -319,7 +318,7 @@ FontSizeSettings Presenter::fontSizeSettings(const PresentationSettings& setting
 }
 
 int Presenter::captionFontSize(const TCaptions& caption, const PresentationSettings& settings) {
-    return FontSizeFromString(settings.baseFontHeight, caption.Size, fontSizeSettings(settings));
+    return CaptionFontSize(settings.baseFontHeight, caption.Size.meaning, fontSizeSettings(settings));
 }
 
 CompositionSettings Presenter::compositionSettings(const PresentationSettings& settings) const {
@@ -333,7 +332,7 @@ CompositionSettings Presenter::compositionSettings(const PresentationSettings& s
 }
 
 int Presenter::captionBrightness(const TCaptions& caption) const {
-    return overallPercentage(m_records.overallBrightness) * BrightnessFromString(caption.Brightness) / 100;
+    return m_records.overallBrightness.meaning.percent * BrightnessScale(caption.Brightness.meaning) / 100;
 }
 
 void Presenter::ShowSurtitle() {
@@ -347,6 +346,8 @@ void Presenter::ShowSurtitle() {
     std::optional<QString> languageName;
     if (const QString* text = std::get_if<QString>(&*document))
         languageName = ReadCaptionDocument(*text, m_records);
+    else if (const TCaptions* record = std::get_if<TCaptions>(&*document))
+        languageName = ReadCaptionDocument(*record, m_records);
     else if (const ParsedAhead& parsed = std::get<ParsedAhead>(*document); parsed.document)
         languageName = ReadCaptionDocument(*parsed.document, m_records);
     ++m_captionsRead;
@@ -359,7 +360,7 @@ void Presenter::ShowSurtitle() {
     TCaptions& current = m_records.current;
     if (settings.fontOverride) {
         current.FontName = settings.overrideFontName;
-        current.Size = QString::number(settings.overrideFontSize);
+        current.Size = FontSizeInPoints(settings.overrideFontSize);
     }
     current.LanguageIndex = ShownColumn(current, *languageName);
     const QString& text = current.Caption[std::size_t(current.LanguageIndex)].Text;
@@ -375,7 +376,7 @@ void Presenter::ShowSurtitle() {
         presented.specialText = SpecialTextToString(*special);
         applySpecialText(*special, current);
     }
-    presented.entryEffect = current.Effect.InEffect;
+    presented.entryEffect = current.Effect.InEffect.text();
     report(presented);
     if (text.isEmpty())
         warn(u"the chosen column %1 of cue \"%2\" is empty: the caption shows blank"_s.arg(current.LanguageIndex)
@@ -405,29 +406,29 @@ void Presenter::applySpecialText(SpecialText special, TCaptions& caption) const 
     QString& text = caption.Caption[std::size_t(caption.LanguageIndex)].Text;
     switch (special) {
     case SpecialText::Blank:
-        caption.Effect.InEffect = EntryEffectToString(EntryEffect::Instant);
+        caption.Effect.InEffect = EffectWord::of(EntryEffect::Instant);
         text = u" "_s;
         break;
     case SpecialText::Clear:
-        caption.Effect.InEffect = EntryEffectToString(EntryEffect::ScrollUp);
-        caption.Effect.Speed = m_host.stagetextSpeed();
+        caption.Effect.InEffect = EffectWord::of(EntryEffect::ScrollUp);
+        caption.Effect.Speed = SpeedWord::read(m_host.stagetextSpeed());
         text = u" "_s;
         break;
     case SpecialText::Empty:
-        caption.Effect.InEffect = EntryEffectToString(EntryEffect::Ignore);
+        caption.Effect.InEffect = EffectWord::of(EntryEffect::Ignore);
         break;
     }
 }
 
 std::optional<EntryEffect> Presenter::entryEffectOf(TCaptions& caption) {
-    std::optional<EntryEffect> entry = EntryEffectFromString(caption.Effect.InEffect);
+    std::optional<EntryEffect> entry = caption.Effect.InEffect.meaning;
     // A roll-up places its lines from the top; an instant caption is a fade of one tick.
     if (entry == EntryEffect::RollUp)
-        caption.VertJust = VerticalJustificationToString(VerticalJustification::Top);
+        caption.VertJust = VerticalJustificationWord::of(VerticalJustification::Top);
     if (entry == EntryEffect::Instant) {
         entry = EntryEffect::Fade;
-        caption.Effect.InEffect = EntryEffectToString(EntryEffect::Fade);
-        caption.Effect.Speed = InstantSpeed.toString();
+        caption.Effect.InEffect = EffectWord::of(EntryEffect::Fade);
+        caption.Effect.Speed = SpeedWord::of(CaptionSpeed::of(SpeedName::Instant));
     }
     return entry;
 }
@@ -447,7 +448,7 @@ void Presenter::rememberShown(EntryEffect entry) {
         entry == EntryEffect::ScrollDown || entry == EntryEffect::ScrollLeft || entry == EntryEffect::ScrollRight;
     m_shown = {m_records.current, m_captionsRead, entry == EntryEffect::RollUp, QImage()};
     if (clearsToBlack)
-        m_shown.caption.BackColour = u"0"_s;
+        m_shown.caption.BackColour = blackZero();
     if (m_shownObserver)
         m_shownObserver->captionShown({m_shown.caption, m_records.overallBrightness});
 }
@@ -461,14 +462,14 @@ void Presenter::restoreShown(const ShownCaption& shown) {
     m_backColourValue = backColourOf(shown.caption);
     // Lines rolled up before the last one have no record: the last one is drawn at the top.
     m_shown = {shown.caption, m_captionsRead, false, QImage()};
-    startEffect(State::FadeIn, BrightEffectSpeedFromString(InstantSpeed));
+    startEffect(State::FadeIn, FadeSpeed(CaptionSpeed::of(SpeedName::Instant)));
     m_pace.TickReload = 1;
 }
 
 void Presenter::setUpEffect(EntryEffect entry, const PresentationSettings& settings) {
     settleView(); // a scroll shows the view and copies from it, a fade-out may keep its picture
     const TEffect& effect = m_records.current.Effect;
-    const bool fadesOut = entry == EntryEffect::Fade && effect.Speed != InstantSpeed;
+    const bool fadesOut = entry == EntryEffect::Fade && !effect.Speed.meaning.isInstant();
     if (fadesOut) {
         m_fadingOut = m_shown;
         if (m_fadingOut.pictureInView)
@@ -490,24 +491,24 @@ void Presenter::setUpEffect(EntryEffect entry, const PresentationSettings& setti
     }
     switch (entry) {
     case EntryEffect::Fade:
-        startEffect(fadesOut ? State::FadeOut : State::FadeIn, BrightEffectSpeedFromString(effect.Speed));
+        startEffect(fadesOut ? State::FadeOut : State::FadeIn, FadeSpeed(effect.Speed.meaning));
         break;
     case EntryEffect::ScrollUp:
     case EntryEffect::RollUp:
         scrollUpSetUp(entry == EntryEffect::RollUp, settings);
-        startEffect(State::ScrollUp, EffectSpeedFromString(effect.Speed));
+        startEffect(State::ScrollUp, ScrollSpeed(effect.Speed.meaning));
         break;
     case EntryEffect::ScrollDown:
         scrollDownSetUp(settings);
-        startEffect(State::ScrollDown, EffectSpeedFromString(effect.Speed));
+        startEffect(State::ScrollDown, ScrollSpeed(effect.Speed.meaning));
         break;
     case EntryEffect::ScrollLeft:
         scrollLeftSetUp(settings);
-        startEffect(State::ScrollLeft, EffectSpeedFromString(effect.Speed));
+        startEffect(State::ScrollLeft, ScrollSpeed(effect.Speed.meaning));
         break;
     case EntryEffect::ScrollRight:
         scrollRightSetUp(settings);
-        startEffect(State::ScrollRight, EffectSpeedFromString(effect.Speed));
+        startEffect(State::ScrollRight, ScrollSpeed(effect.Speed.meaning));
         break;
     case EntryEffect::Instant: // read as a fade at the instant speed
     case EntryEffect::Ignore:

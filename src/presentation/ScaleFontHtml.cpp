@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr QStringView FontSize = u"font-size:";
+constexpr QStringView FontSizeProperty = u"font-size:";
 constexpr qsizetype NumberWindow = 8; // the characters after "font-size:" a number is read from
 
 } // namespace
@@ -17,8 +17,8 @@ QString ScaleFontHTML(const QString& text, int scale) {
     QString scaled;
     scaled.reserve(text.size());
     qsizetype copiedUpTo = 0;
-    for (qsizetype at = text.indexOf(FontSize); at >= 0; at = text.indexOf(FontSize, copiedUpTo)) {
-        const qsizetype numberStart = at + FontSize.size();
+    for (qsizetype at = text.indexOf(FontSizeProperty); at >= 0; at = text.indexOf(FontSizeProperty, copiedUpTo)) {
+        const qsizetype numberStart = at + FontSizeProperty.size();
         const QStringView window =
             QStringView(text).sliced(numberStart).first(std::min(NumberWindow, text.size() - numberStart));
         const IntegerReading number = ReadInteger(window);

@@ -8,7 +8,7 @@
 // draw the same picture again after the display was restarted.
 struct ShownCaption {
     TCaptions caption; // LanguageIndex is the column shown
-    QString overallBrightness;
+    OverallBrightnessWord overallBrightness;
     friend bool operator==(const ShownCaption&, const ShownCaption&) = default;
 };
 

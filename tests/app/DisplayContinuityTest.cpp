@@ -52,11 +52,11 @@ protected:
 ShownCaption blueCaption() {
     ShownCaption shown;
     shown.caption.Caption[0].Text = u"Kept"_s;
-    shown.caption.Colour = u"Yellow"_s;
-    shown.caption.BackColour = u"Blue"_s;
+    shown.caption.Colour = ColourWord::read(u"Yellow"_s);
+    shown.caption.BackColour = ColourWord::read(u"Blue"_s);
     shown.caption.FontName = u"Arial"_s;
-    shown.caption.Size = u"Medium"_s;
-    shown.overallBrightness = u"100"_s;
+    shown.caption.Size = FontSizeWord::read(u"Medium"_s);
+    shown.overallBrightness = OverallBrightnessWord::read(u"100"_s);
     return shown;
 }
 

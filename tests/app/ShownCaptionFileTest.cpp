@@ -17,22 +17,22 @@ ShownCaption sample() {
     ShownCaption shown;
     TCaptions& caption = shown.caption;
     caption.FontName = u"Liberation Serif"_s;
-    caption.Size = u"Large"_s;
+    caption.Size = FontSizeWord::read(u"Large"_s);
     for (int column = 0; column < CaptionColumnCount; ++column)
         caption.Caption[std::size_t(column)] = {u"Zeile %1 \u00e9\u4e2d\u0007\"\\"_s.arg(column),
                                                 u"Lang%1"_s.arg(column)};
-    caption.Effect = {u"Scroll Up"_s, u"Fade"_s, u"Slow"_s};
+    caption.Effect = TEffect::read(u"Scroll Up"_s, u"Fade"_s, u"Slow"_s);
     caption.Act = u"2"_s;
     caption.Cue = u"47"_s;
     caption.Scene = u"3"_s;
-    caption.Colour = u"$00FF00"_s;
-    caption.BackColour = u"Blue"_s;
+    caption.Colour = ColourWord::read(u"$00FF00"_s);
+    caption.BackColour = ColourWord::read(u"Blue"_s);
     caption.Comment = u"note"_s;
-    caption.Justification = u"Left"_s;
-    caption.VertJust = u"Top"_s;
-    caption.Brightness = u"Dim"_s;
+    caption.Justification = JustificationWord::read(u"Left"_s);
+    caption.VertJust = VerticalJustificationWord::read(u"Top"_s);
+    caption.Brightness = BrightnessWord::read(u"Dim"_s);
     caption.LanguageIndex = 3;
-    shown.overallBrightness = u"80"_s;
+    shown.overallBrightness = OverallBrightnessWord::read(u"80"_s);
     return shown;
 }
 
@@ -109,9 +109,9 @@ TEST(ShownCaptionFileTest, FieldsLeftOutReadAsEmpty) {
     });
     const std::optional<ShownCaption> shown = ShownCaptionFile::Decode(bytes);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->overallBrightness, QString());
+    EXPECT_EQ(shown->overallBrightness.text(), QString());
     EXPECT_EQ(shown->caption.Comment, QString());
-    EXPECT_EQ(shown->caption.Effect.Speed, QString());
+    EXPECT_EQ(shown->caption.Effect.Speed.text(), QString());
     EXPECT_EQ(shown->caption.Cue, u"47"_s);
 }
 

@@ -19,8 +19,8 @@ namespace {
 ShownCaption captionOf(const QString& text) {
     ShownCaption shown;
     shown.caption.Caption[0].Text = text;
-    shown.caption.Colour = u"Yellow"_s;
-    shown.overallBrightness = u"100"_s;
+    shown.caption.Colour = ColourWord::read(u"Yellow"_s);
+    shown.overallBrightness = OverallBrightnessWord::read(u"100"_s);
     return shown;
 }
 

@@ -33,13 +33,13 @@ TEST(CaptionDocumentBuilderTest, WritesTheRecordsItIsGiven) {
     EXPECT_EQ(c.Caption[0], (TCaption{u"Hello"_s, u"English"_s}));
     EXPECT_EQ(c.Caption[1], (TCaption{u"line\r\ntwo"_s, u"French"_s}));
     EXPECT_EQ(c.Caption[2], (TCaption{QString(), u"German"_s}));
-    EXPECT_EQ(c.Colour, u"Red"_s);
-    EXPECT_EQ(c.BackColour, u"Blue"_s);
-    EXPECT_EQ(c.Size, u"Large"_s);
+    EXPECT_EQ(c.Colour.text(), u"Red"_s);
+    EXPECT_EQ(c.BackColour.text(), u"Blue"_s);
+    EXPECT_EQ(c.Size.text(), u"Large"_s);
     EXPECT_EQ(c.FontName, u"Times New Roman"_s);
-    EXPECT_EQ(c.Effect.InEffect, u"Scroll Up"_s);
-    EXPECT_EQ(c.Effect.Speed, u"Fast"_s);
-    EXPECT_EQ(c.Brightness, u"Dim"_s);
+    EXPECT_EQ(c.Effect.InEffect.text(), u"Scroll Up"_s);
+    EXPECT_EQ(c.Effect.Speed.text(), u"Fast"_s);
+    EXPECT_EQ(c.Brightness.text(), u"Dim"_s);
     EXPECT_EQ(c.Comment, u"note"_s);
     EXPECT_EQ(ShownColumn(c, u"French"), 1);
 }

@@ -1,5 +1,6 @@
 #include "captions/CaptionDocumentReader.h"
 
+#include "captions/CaptionDocumentWriter.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -35,32 +36,32 @@ TEST_F(CaptionDocumentReaderTest, ReadsEveryField) {
     EXPECT_EQ(c.Caption[0], (TCaption{u"Hello"_s, u"English"_s}));
     EXPECT_EQ(c.Caption[1], (TCaption{u"Bonjour"_s, u"French"_s}));
     EXPECT_EQ(c.Caption[2], TCaption{});
-    EXPECT_EQ(c.Colour, u"Red"_s);
-    EXPECT_EQ(c.BackColour, u"Blue"_s);
-    EXPECT_EQ(c.Size, u"Large"_s);
+    EXPECT_EQ(c.Colour.text(), u"Red"_s);
+    EXPECT_EQ(c.BackColour.text(), u"Blue"_s);
+    EXPECT_EQ(c.Size.text(), u"Large"_s);
     EXPECT_EQ(c.FontName, u"Times New Roman"_s);
-    EXPECT_EQ(c.Effect, (TEffect{u"Fade"_s, u"Fade"_s, u"Fast"_s}));
-    EXPECT_EQ(c.Justification, u"Left"_s);
-    EXPECT_EQ(c.VertJust, u"Top"_s);
-    EXPECT_EQ(c.Brightness, u"Dim"_s);
+    EXPECT_EQ(c.Effect, TEffect::read(u"Fade"_s, u"Fade"_s, u"Fast"_s));
+    EXPECT_EQ(c.Justification.text(), u"Left"_s);
+    EXPECT_EQ(c.VertJust.text(), u"Top"_s);
+    EXPECT_EQ(c.Brightness.text(), u"Dim"_s);
     EXPECT_EQ(c.Comment, u"note"_s);
     EXPECT_EQ(c.Act, u"Act 2"_s);
     EXPECT_EQ(c.Scene, u"Scene 3"_s);
     EXPECT_EQ(c.Cue, u"12"_s);
-    EXPECT_EQ(state.overallBrightness, u"50"_s);
+    EXPECT_EQ(state.overallBrightness.text(), u"50"_s);
 }
 
 TEST_F(CaptionDocumentReaderTest, MissingElementsGiveTheDefaults) {
     ASSERT_TRUE(read(u"<Surtitles><Cue/></Surtitles>"_s));
     const TCaptions& c = state.current;
     EXPECT_EQ(c.FontName, u"Arial"_s);
-    EXPECT_EQ(c.Size, u"Medium"_s);
-    EXPECT_EQ(c.Colour, u"Yellow"_s);
-    EXPECT_EQ(c.BackColour, u"Black"_s);
-    EXPECT_EQ(c.Effect, (TEffect{u"Instant"_s, QString(), u"Slow"_s}));
-    EXPECT_EQ(c.Justification, u"Centre"_s);
-    EXPECT_EQ(c.Brightness, u"Bright"_s);
-    EXPECT_EQ(state.overallBrightness, u"100"_s);
+    EXPECT_EQ(c.Size.text(), u"Medium"_s);
+    EXPECT_EQ(c.Colour.text(), u"Yellow"_s);
+    EXPECT_EQ(c.BackColour.text(), u"Black"_s);
+    EXPECT_EQ(c.Effect, TEffect::read(u"Instant"_s, QString(), u"Slow"_s));
+    EXPECT_EQ(c.Justification.text(), u"Centre"_s);
+    EXPECT_EQ(c.Brightness.text(), u"Bright"_s);
+    EXPECT_EQ(state.overallBrightness.text(), u"100"_s);
     EXPECT_TRUE(c.Act.isEmpty());
     EXPECT_TRUE(c.Scene.isEmpty());
     EXPECT_TRUE(c.Cue.isEmpty());
@@ -70,12 +71,12 @@ TEST_F(CaptionDocumentReaderTest, VertJustAndCommentCarryOverButCueDoesNot) {
     ASSERT_TRUE(read(cue(u"<Effects VerticalJustification=\"Top\"/><Comment Text=\"kept\"/>"
                          u"<Font Colour=\"Red\"/>"_s)));
     ASSERT_TRUE(read(u"<Surtitles><Cue Scene=\"S\"/></Surtitles>"_s));
-    EXPECT_EQ(state.current.VertJust, u"Top"_s);
+    EXPECT_EQ(state.current.VertJust.text(), u"Top"_s);
     EXPECT_EQ(state.current.Comment, u"kept"_s);
-    EXPECT_EQ(state.current.Colour, u"Yellow"_s);
+    EXPECT_EQ(state.current.Colour.text(), u"Yellow"_s);
     EXPECT_TRUE(state.current.Cue.isEmpty());
     EXPECT_EQ(state.previous.Cue, u"7"_s);
-    EXPECT_EQ(state.previous.Colour, u"Red"_s);
+    EXPECT_EQ(state.previous.Colour.text(), u"Red"_s);
 }
 
 TEST_F(CaptionDocumentReaderTest, LanguageIndexIsKept) {
@@ -97,9 +98,9 @@ TEST_F(CaptionDocumentReaderTest, SeveralCaptionElementsAreReadInTurn) {
 TEST_F(CaptionDocumentReaderTest, LaterElementsWinAndOtherNamesAreIgnored) {
     ASSERT_TRUE(read(cue(u"<Font Colour=\"Red\" Size=\"Small\"/><font Colour=\"Blue\"/><Font Colour=\"Green\"/>"
                          u"<Effects speed=\"Fast\"/><Language Name=\"A\"/><Language Name=\"B\"/>"_s)));
-    EXPECT_EQ(state.current.Colour, u"Green"_s);
-    EXPECT_EQ(state.current.Size, u"Small"_s); // what the later element leaves out stays as set
-    EXPECT_EQ(state.current.Effect.Speed, u"Slow"_s);
+    EXPECT_EQ(state.current.Colour.text(), u"Green"_s);
+    EXPECT_EQ(state.current.Size.text(), u"Small"_s); // what the later element leaves out stays as set
+    EXPECT_EQ(state.current.Effect.Speed.text(), u"Slow"_s);
 }
 
 TEST_F(CaptionDocumentReaderTest, ColumnsAreNamedByTheDigitsAfterThePrefix) {
@@ -124,7 +125,7 @@ TEST_F(CaptionDocumentReaderTest, DecodesTheStoredFormOfColumns) {
 TEST_F(CaptionDocumentReaderTest, EightBitFieldsKeepOnlyWhatTheCodePageHas) {
     ASSERT_TRUE(read(cue(u"<Captions StrName0=\"\u0420\u0443\u0441\"/><Effects InEffect=\"Fade\u266A\"/>"_s)));
     EXPECT_EQ(state.current.Caption[0].Language, u"???"_s);
-    EXPECT_EQ(state.current.Effect.InEffect, u"Fade?"_s);
+    EXPECT_EQ(state.current.Effect.InEffect.text(), u"Fade?"_s);
 }
 
 TEST_F(CaptionDocumentReaderTest, ARootWithoutChildrenChangesNothing) {
@@ -214,3 +215,54 @@ TEST(CaptionDocumentReaderRobustnessTest, RandomTextLeavesTheReaderWorking) {
 }
 
 } // namespace
+
+// A caption handed over as a record reads as the document written from it does: the writer and the
+// reader of documents are the oracle, record after record over the same state.
+TEST(CaptionRecordReadingTest, ReadsAsTheDocumentWrittenFromIt) {
+    const auto record = [](const QString& text) {
+        TCaptions caption;
+        caption.Caption.fill({text, u"English"_s});
+        caption.FontName = u"Arial"_s;
+        caption.Size = FontSizeInPoints(40);
+        caption.Effect = TEffect::read(u"Caption"_s, u"Fade"_s, QString());
+        caption.Justification = JustificationWord::read(u"Center"_s);
+        caption.Colour = ColourWord::read(u"$00FFFF"_s);
+        caption.Act = u"Act 1"_s;
+        return caption;
+    };
+    std::vector<TCaptions> records;
+    records.push_back(record(u"Hello"_s));
+    TCaptions everything = record(u"two\r\nlines &#65; &amp; <i>x</i> \u266A"_s);
+    everything.VertJust = VerticalJustificationWord::read(u"Top"_s);
+    everything.Comment = u"kept\tfor later"_s;
+    everything.Brightness = BrightnessWord::read(u"95%"_s);
+    everything.Effect = TEffect::read(u"Fade\u266A"_s, u"dissolve"_s, u"96%"_s);
+    everything.Cue = u"12"_s;
+    everything.Scene = u"Scene 1"_s;
+    everything.BackColour = ColourWord::read(u"Purple"_s);
+    records.push_back(everything);
+    records.push_back(record(QString())); // carries the justification and comment over
+    records.push_back(record(u"{CLEAR}"_s));
+    TCaptions columns = record(u"one"_s);
+    columns.Caption[3].Text = u"#IMAGE:#Qk0="_s;
+    columns.Caption[4].Text = u"#IMAGE:#Qk0="_s;
+    columns.Caption[5].Text.clear();
+    records.push_back(columns);
+    TCaptions odd = record(u"surrogate \xD800 and \u00E9"_s);
+    odd.FontName = u"Font\u0000Name"_s;
+    records.push_back(odd);
+    records.push_back(record(u"not XML: \uFFFF"_s));
+    TCaptions control = record(u"fine"_s);
+    control.Comment = u"bell \a"_s;
+    records.push_back(control);
+
+    CaptionDocumentState fromRecords;
+    CaptionDocumentState fromDocuments;
+    for (const TCaptions& caption : records) {
+        const CaptionDocumentText document = CaptiontoXML(caption);
+        ASSERT_TRUE(document.ok());
+        const std::optional<QString> expected = ReadCaptionDocument(document.text, fromDocuments);
+        EXPECT_EQ(ReadCaptionDocument(caption, fromRecords), expected) << document.text.toStdString();
+        EXPECT_EQ(fromRecords, fromDocuments) << document.text.toStdString();
+    }
+}

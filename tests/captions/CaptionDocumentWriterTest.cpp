@@ -16,13 +16,13 @@ namespace {
 TCaptions stagetextShapedCaption(const QString& text) {
     TCaptions caption;
     caption.FontName = u"Arial"_s;
-    caption.Size = u"40"_s;
-    caption.Effect = {u"Caption"_s, u"Fade"_s, u"96%"_s};
-    caption.Justification = u"Left"_s;
+    caption.Size = FontSizeWord::read(u"40"_s);
+    caption.Effect = TEffect::read(u"Caption"_s, u"Fade"_s, u"96%"_s);
+    caption.Justification = JustificationWord::read(u"Left"_s);
     caption.Act = u"Act 1"_s;
     caption.Scene = u"Scene 1"_s;
-    caption.Colour = u"$00FFFF"_s;
-    caption.BackColour = u"Black"_s;
+    caption.Colour = ColourWord::read(u"$00FFFF"_s);
+    caption.BackColour = ColourWord::read(u"Black"_s);
     for (TCaption& column : caption.Caption)
         column.Text = text;
     return caption;
@@ -50,8 +50,8 @@ TEST(CaptiontoXMLTest, WritesAttributesInOrderAndLeavesOutEmptyValues) {
 TEST(CaptiontoXMLTest, WritesEveryFieldThatIsSet) {
     TCaptions caption = stagetextShapedCaption(u"x"_s);
     caption.Cue = u"12"_s;
-    caption.VertJust = u"Top"_s;
-    caption.Brightness = u"95%"_s;
+    caption.VertJust = VerticalJustificationWord::read(u"Top"_s);
+    caption.Brightness = BrightnessWord::read(u"95%"_s);
     caption.Comment = u"note"_s;
     const QString text = CaptiontoXML(caption).text;
     EXPECT_TRUE(text.startsWith(u"<Surtitles><Cue Scene=\"Scene 1\" Act=\"Act 1\" Cue=\"12\">"_s));
@@ -72,7 +72,7 @@ TEST(CaptiontoXMLTest, ColumnsTravelInStoredForm) {
 TEST(CaptiontoXMLTest, WrittenDocumentsReadBack) {
     TCaptions written = stagetextShapedCaption(u"line one\r\nline \u266A two & more"_s);
     written.Comment = u"c"_s;
-    written.Brightness = u"50%"_s;
+    written.Brightness = BrightnessWord::read(u"50%"_s);
     CaptionDocumentState state;
     ASSERT_EQ(ReadCaptionDocument(CaptiontoXML(written).text, state), u"OutputDevices[0].Language"_s);
 

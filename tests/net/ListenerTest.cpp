@@ -171,8 +171,8 @@ class ControlListenerTest : public testing::Test {
 protected:
     ControlListenerTest() {
         EXPECT_TRUE(listener.listen(0, QHostAddress::LocalHost));
-        QObject::connect(&listener, &ControlListener::documentReceived,
-                         [this](const QString& document) { documents.append(document); });
+        QObject::connect(&listener, &ControlListener::captionReceived,
+                         [this](const TCaptions& caption) { captions.push_back(caption); });
         QObject::connect(&listener, &ControlListener::failureReported,
                          [this](const QString& message) { failures.append(message); });
     }
@@ -180,7 +180,7 @@ protected:
     FixedControlQueries display{DisplayStatus{1920, 1080, u"Arial"_s, 0x00FFFF, 0, 34, 2},
                                 StagetextSettings{false, {}, 100, 34, u"$00FFFF"_s}};
     ControlListener listener{display};
-    QStringList documents;
+    std::vector<TCaptions> captions;
     QStringList failures;
 };
 
@@ -191,7 +191,7 @@ TEST_F(ControlListenerTest, AnswersTheStatusQuery) {
     const QByteArray reply = peer.readUntil(120);
     EXPECT_TRUE(reply.startsWith("DisplayWidth=1920\r\nDisplayHeight=1080\r\nDisplayFontName=Arial\r\n"));
     EXPECT_TRUE(reply.endsWith("DisplayFontSize=34\r\nDisplayLines=2\r\n"));
-    EXPECT_TRUE(documents.isEmpty());
+    EXPECT_TRUE(captions.empty());
 }
 
 TEST_F(ControlListenerTest, ConvertsStagetextAndIgnoresVtTl) {
@@ -200,9 +200,9 @@ TEST_F(ControlListenerTest, ConvertsStagetextAndIgnoresVtTl) {
     peer.send("\x0BTLanything\r");
     settle();
     peer.send("\x0BRBHello\r");
-    ASSERT_TRUE(waitFor([&] { return documents.size() == 1; }));
-    EXPECT_TRUE(documents[0].contains(u"Stream0=\"Hello\""_s));
-    EXPECT_TRUE(documents[0].contains(u"Speed=\"96%\""_s));
+    ASSERT_TRUE(waitFor([&] { return captions.size() == 1; }));
+    EXPECT_EQ(captions[0].Caption[0].Text, u"Hello"_s);
+    EXPECT_EQ(captions[0].Effect.Speed.text(), u"96%"_s);
     EXPECT_EQ(listener.StagetextSpeed(), u"96%"_s);
 }
 
@@ -216,10 +216,10 @@ TEST_F(ControlListenerTest, AFailedCaptionClosesOnlyItsConnection) {
     ASSERT_TRUE(waitFor([&] { return failing.socket().state() == QAbstractSocket::UnconnectedState; }));
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains(u"/proc/self/mem"_s));
-    EXPECT_TRUE(documents.isEmpty());
+    EXPECT_TRUE(captions.empty());
 
     other.send("Still here\r");
-    ASSERT_TRUE(waitFor([&] { return documents.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return captions.size() == 1; }));
 }
 
 // A controller from 127.0.0.2 is in the list, one from 127.0.0.1 is not: the refused one reads
@@ -272,12 +272,12 @@ TEST(AllowedPeersListenerTest, TheFeedPortServesOnlyAllowedPeers) {
 
 TEST(AllowedPeersListenerTest, TheControlPortServesOnlyAllowedPeers) {
     ControlListener listener;
-    QStringList documents;
-    QObject::connect(&listener, &ControlListener::documentReceived,
-                     [&](const QString& document) { documents.append(document); });
+    std::vector<TCaptions> captions;
+    QObject::connect(&listener, &ControlListener::captionReceived,
+                     [&](const TCaptions& caption) { captions.push_back(caption); });
     checkOnlyAllowedPeersAreServed(listener, QByteArray(ControlGreeting));
     settle();
-    EXPECT_TRUE(documents.isEmpty());
+    EXPECT_TRUE(captions.empty());
 }
 
 } // namespace

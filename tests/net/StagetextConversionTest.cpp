@@ -88,13 +88,13 @@ protected:
 TEST_F(StagetextConverterTest, SetsTheDefaults) {
     const TCaptions caption = convert(u"Hello\r"_s);
     EXPECT_EQ(caption.FontName, u"Arial"_s);
-    EXPECT_EQ(caption.Size, u"40"_s);
-    EXPECT_EQ(caption.Effect, (TEffect{u"Caption"_s, u"Fade"_s, QString()}));
-    EXPECT_EQ(caption.Justification, u"Left"_s);
+    EXPECT_EQ(caption.Size.text(), u"40"_s);
+    EXPECT_EQ(caption.Effect, TEffect::read(u"Caption"_s, u"Fade"_s, QString()));
+    EXPECT_EQ(caption.Justification.text(), u"Left"_s);
     EXPECT_EQ(caption.Act, u"Act 1"_s);
     EXPECT_EQ(caption.Scene, u"Scene 1"_s);
-    EXPECT_EQ(caption.Colour, u"$00FFFF"_s);
-    EXPECT_EQ(caption.BackColour, u"Black"_s);
+    EXPECT_EQ(caption.Colour.text(), u"$00FFFF"_s);
+    EXPECT_EQ(caption.BackColour.text(), u"Black"_s);
     EXPECT_TRUE(caption.Brightness.isEmpty());
     EXPECT_TRUE(caption.Cue.isEmpty());
     for (const TCaption& column : caption.Caption)
@@ -105,8 +105,8 @@ TEST_F(StagetextConverterTest, FontOverrideTakesTheSelectorAndTheAdjustValue) {
     settings = {true, u"DejaVu Sans"_s, 120, 40, u"clRed"_s};
     const TCaptions caption = convert(u"x\r"_s);
     EXPECT_EQ(caption.FontName, u"DejaVu Sans"_s);
-    EXPECT_EQ(caption.Size, u"120"_s);
-    EXPECT_EQ(caption.Colour, u"clRed"_s);
+    EXPECT_EQ(caption.Size.text(), u"120"_s);
+    EXPECT_EQ(caption.Colour.text(), u"clRed"_s);
 }
 
 struct TextCase {
@@ -123,7 +123,7 @@ TEST_P(StagetextTextTest, GivesTheCaptionText) {
     const TCaptions caption = converter.CaptionFromStagetext(GetParam().message, {});
     EXPECT_EQ(caption.Caption[0].Text, GetParam().text);
     EXPECT_EQ(caption.Caption[9].Text, GetParam().text);
-    EXPECT_EQ(caption.Justification, QString::fromLatin1(GetParam().justification));
+    EXPECT_EQ(caption.Justification.text(), QString::fromLatin1(GetParam().justification));
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, StagetextTextTest,
@@ -157,12 +157,12 @@ INSTANTIATE_TEST_SUITE_P(Messages, StagetextTextTest,
 
 TEST_F(StagetextConverterTest, RateCarriesIntoLaterCaptionsButBrightnessDoesNot) {
     const TCaptions first = convert(u"\vRB\vBAone\r"_s);
-    EXPECT_EQ(first.Effect.Speed, u"96%"_s);
-    EXPECT_EQ(first.Brightness, u"95%"_s);
+    EXPECT_EQ(first.Effect.Speed.text(), u"96%"_s);
+    EXPECT_EQ(first.Brightness.text(), u"95%"_s);
     EXPECT_EQ(converter.StagetextSpeed(), u"96%"_s);
 
     const TCaptions second = convert(u"two\r"_s);
-    EXPECT_EQ(second.Effect.Speed, u"96%"_s);
+    EXPECT_EQ(second.Effect.Speed.text(), u"96%"_s);
     EXPECT_TRUE(second.Brightness.isEmpty());
 }
 
@@ -215,7 +215,7 @@ TEST(StagetextConverterRobustnessTest, RandomStringsConvert) {
         for (int i = int(random() % 24); i > 0; --i)
             text += QChar(char16_t(random() % 3 == 0 ? random() % 0x10000 : random() % 0x80));
         const TCaptions caption = converter.CaptionFromStagetext(text, {});
-        ASSERT_EQ(caption.Effect.InEffect, u"Caption"_s);
+        ASSERT_EQ(caption.Effect.InEffect.text(), u"Caption"_s);
     }
     EXPECT_EQ(converter.CaptionFromStagetext(u"ok\r"_s, {}).Caption[0].Text, u"ok"_s);
 }

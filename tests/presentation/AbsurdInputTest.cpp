@@ -44,7 +44,7 @@ TEST_P(AbsurdInputTest, IsRefusedOrDrawnWithinTheImage) {
     const QImage& image = presenter.displayImage();
     const QRect view = QRect(-host.position, AbsurdClient).intersected(image.rect());
     ASSERT_EQ(view.size(), AbsurdClient) << "the view left the image";
-    const QRgb background = DisplayRgb(StringToColour(presenter.records().current.BackColour, Colour::Black));
+    const QRgb background = DisplayRgb(presenter.records().current.BackColour.meaning.valueOr(Colour::Black));
     switch (GetParam().outcome) {
     case Outcome::Refused:
         EXPECT_TRUE(presenter.records().current == TCaptions()) << "the document was read";

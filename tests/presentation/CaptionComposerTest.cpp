@@ -24,9 +24,9 @@ protected:
     TCaptions caption(const QString& text) const {
         TCaptions c;
         c.FontName = u"Arial"_s;
-        c.Size = u"Medium"_s;
-        c.Effect.InEffect = u"Fade"_s;
-        c.Justification = u"Centre"_s;
+        c.Size = FontSizeWord::read(u"Medium"_s);
+        c.Effect.InEffect = EffectWord::read(u"Fade"_s);
+        c.Justification = JustificationWord::read(u"Centre"_s);
         c.Caption[0].Text = text;
         return c;
     }
@@ -54,8 +54,8 @@ class PlainPlacementTest : public CaptionComposerTest, public testing::WithParam
 
 TEST_P(PlainPlacementTest, JustifiesPlainText) {
     TCaptions c = caption(u"  Hi  "_s);
-    c.Justification = QString::fromLatin1(GetParam().justification);
-    c.VertJust = QString::fromLatin1(GetParam().vertical);
+    c.Justification = JustificationWord::read(QString::fromLatin1(GetParam().justification));
+    c.VertJust = VerticalJustificationWord::read(QString::fromLatin1(GetParam().vertical));
     const CaptionComposer::Result result = compose(c);
     EXPECT_EQ(result.scrollDistance, 100);
 
@@ -142,7 +142,7 @@ TEST_F(CaptionComposerTest, MarkupSizesFollowACaptionSizeGivenAsANumber) {
     };
     const auto composed = [this](const QString& size, int markup) {
         TCaptions c = caption(u"<html><FONT STYLE=\"font-size:%1pt\">Big</FONT></html>"_s.arg(markup));
-        c.Size = size;
+        c.Size = FontSizeWord::read(size);
         display.fillAll(style.background);
         compose(c);
         return display.image();
@@ -161,7 +161,7 @@ TEST_F(CaptionComposerTest, AnUnreadablePictureDrawsNothing) {
 
 TEST_F(CaptionComposerTest, FormattedTextRunsTakeTheirColours) {
     TCaptions c = caption(u"<i>plain</i> <FONT COLOR=\"#FF0000\">red</FONT>"_s);
-    c.VertJust = u"Top"_s;
+    c.VertJust = VerticalJustificationWord::read(u"Top"_s);
     settings.baseFontHeight = 30;
     compose(c);
     const QImage& image = display.image();
@@ -181,7 +181,7 @@ TEST_F(CaptionComposerTest, FormattedTextRunsTakeTheirColours) {
 
 TEST_F(CaptionComposerTest, FormattedTextWithAnUnknownVerticalWordSitsAtTheBottom) {
     TCaptions c = caption(u"<html>word</html>"_s);
-    c.VertJust = u"Sideways"_s;
+    c.VertJust = VerticalJustificationWord::read(u"Sideways"_s);
     compose(c);
     const QRect ink = inkBounds(display.image(), Blue, Visible);
     ASSERT_FALSE(ink.isEmpty());
@@ -190,8 +190,8 @@ TEST_F(CaptionComposerTest, FormattedTextWithAnUnknownVerticalWordSitsAtTheBotto
 
 TEST_F(CaptionComposerTest, RollUpPlainTextScrollsByItsLines) {
     TCaptions c = caption(u"one\r\ntwo"_s);
-    c.Effect.InEffect = u"Caption"_s;
-    c.VertJust = u"Top"_s;
+    c.Effect.InEffect = EffectWord::read(u"Caption"_s);
+    c.VertJust = VerticalJustificationWord::read(u"Top"_s);
     CanvasFont font;
     font.pointSize = 12;
     const int lineHeight = Canvas::textHeight(font);
@@ -205,7 +205,7 @@ TEST_F(CaptionComposerTest, LargeCaptionsAreDrawn) {
     for (const char16_t* text : {u"Big", u"<html><b>Big</b></html>"}) {
         display.fillAll(style.background);
         TCaptions c = caption(QString::fromUtf16(text));
-        c.Size = u"Large"_s;
+        c.Size = FontSizeWord::read(u"Large"_s);
         compose(c);
         const QRect ink = inkBounds(display.image(), Blue, Visible);
         EXPECT_GT(ink.height(), 60) << QString::fromUtf16(text).toStdString();
@@ -220,19 +220,19 @@ TEST_F(CaptionComposerTest, HugeSizesAndLongTextsStillDraw) {
         return inkBounds(display.image(), Blue, Visible);
     };
     TCaptions c = caption(u"big"_s);
-    c.Size = u"1000000"_s; // drawn at the largest pixel size, far larger than the display
+    c.Size = FontSizeWord::read(u"1000000"_s); // drawn at the largest pixel size, far larger than the display
     EXPECT_EQ(compose(c).scrollDistance, 100);
     c.Caption[0].Text = u"<html><FONT STYLE=\"font-size:1000000pt\">big</FONT></html>"_s;
     EXPECT_EQ(compose(c).scrollDistance, 100);
 
-    c.Size = u"Medium"_s;
+    c.Size = FontSizeWord::read(u"Medium"_s);
     QString lines;
     for (int i = 0; i < 10000; ++i)
         lines += u"line\r\n"_s;
     c.Caption[0].Text = lines;
-    c.VertJust = u"Top"_s;
+    c.VertJust = VerticalJustificationWord::read(u"Top"_s);
     EXPECT_LT(composeFresh(c).top(), 20); // the first lines, at the top
-    c.Effect.InEffect = u"Caption"_s;
+    c.Effect.InEffect = EffectWord::read(u"Caption"_s);
     composeFresh(c);
     EXPECT_EQ(composer.ShowSurtitlesOnCanvas(c, Visible, style, 0, 255, settings).scrollDistance, 100);
 }

@@ -91,4 +91,18 @@ TEST(CaptionQueueTest, AFloodIsReportedOnceUntilTheQueueHasEmptied) {
     EXPECT_EQ(queue.push_back(u"g"_s), Overflow::Started);
 }
 
+TEST(CaptionQueueTest, ARecordWaitsInItsPlaceWeighingItsTexts) {
+    // Ten columns of the same text (a Stagetext caption's) weigh one; columns that differ weigh each.
+    TCaptions record;
+    record.Caption.fill({u"cccc"_s, QString()});
+    record.Caption[9].Text = u"dd"_s;
+    CaptionQueue queue(100, 21);
+    queue.push_back(u"aaaa"_s);
+    EXPECT_EQ(queue.push_back(record), Overflow::None);
+    EXPECT_EQ(queue.bytes(), 8 + 12);
+    EXPECT_EQ(queue.push_back(u"b"_s), Overflow::Started);
+    ASSERT_EQ(queue.size(), 2);
+    EXPECT_EQ(std::get<TCaptions>(queue.front()), record);
+}
+
 } // namespace

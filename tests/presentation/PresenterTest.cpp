@@ -1,6 +1,7 @@
 #include "presentation/Presenter.h"
 
 #include "FakePresentationHost.h"
+#include "captions/CaptionDocumentWriter.h"
 #include "presentation/ColourBlend.h"
 #include "support/CaptionDocumentBuilder.h"
 #include "support/ImageProbes.h"
@@ -254,13 +255,13 @@ TEST_F(PresenterTest, SpecialTexts) {
     document.text = u"{BLANK}"_s;
     document.inEffect = u"Scroll Left"_s;
     present(document);
-    EXPECT_EQ(presenter.records().current.Effect, (TEffect{u"Fade"_s, QString(), u"Instant"_s}));
+    EXPECT_EQ(presenter.records().current.Effect, TEffect::read(u"Fade"_s, QString(), u"Instant"_s));
     EXPECT_EQ(presenter.records().current.Caption[9].Text, u" "_s);
     EXPECT_EQ(runToIdle(), 1);
 
     document.text = u"{CLEAR}"_s;
     present(document);
-    EXPECT_EQ(presenter.records().current.Effect.InEffect, u"Scroll Up"_s);
+    EXPECT_EQ(presenter.records().current.Effect.InEffect.text(), u"Scroll Up"_s);
     EXPECT_EQ(presenter.effectSpeed(), 32);
     EXPECT_EQ(runToIdle(), 32);
 
@@ -268,7 +269,7 @@ TEST_F(PresenterTest, SpecialTexts) {
     document.text = u"{EMPTY}"_s;
     present(document);
     EXPECT_FALSE(presenter.effectRunning());
-    EXPECT_EQ(presenter.records().current.Effect.InEffect, u"IGNORE"_s);
+    EXPECT_EQ(presenter.records().current.Effect.InEffect.text(), u"IGNORE"_s);
     EXPECT_EQ(presenter.displayImage(), before);
 }
 
@@ -278,7 +279,7 @@ TEST_F(PresenterTest, AnUnknownEffectDrawsNothingButReplacesTheCaption) {
     document.inEffect = u"Dissolve"_s;
     present(document);
     EXPECT_FALSE(presenter.effectRunning());
-    EXPECT_EQ(presenter.records().current.Effect.InEffect, u"Dissolve"_s);
+    EXPECT_EQ(presenter.records().current.Effect.InEffect.text(), u"Dissolve"_s);
     EXPECT_EQ(presenter.displayImage(), before);
 }
 
@@ -445,7 +446,7 @@ TEST_F(PresenterTest, TheFontOverrideReplacesTheCaptionsFont) {
     present(documentOf(u"Overridden"_s, u"Instant"_s, u"Name=\"Liberation Mono\" Size=\"Very small\""_s));
     runToIdle();
     EXPECT_EQ(presenter.records().current.FontName, u"DejaVu Serif"_s);
-    EXPECT_EQ(presenter.records().current.Size, u"20"_s);
+    EXPECT_EQ(presenter.records().current.Size.text(), u"20"_s);
 
     FakePresentationHost plainHost;
     Presenter plain(plainHost);
@@ -686,12 +687,13 @@ TEST_P(PresenterRedrawTest, OptimisedStepsShowWhatWholeRedrawsShow) {
         const QRect left(0, 0, theirs.width() / 2, theirs.height());
         const QRect upper(0, 0, theirs.width(), theirs.height() / 2);
         ASSERT_EQ(optimised.displaySize(), theirs.size());
-        if (state == State::ScrollUp || state == State::ScrollDown)
+        if (state == State::ScrollUp || state == State::ScrollDown) {
             ASSERT_EQ(mine.size(), left.size()) << where.toStdString();
-        else if (state == State::ScrollLeft || state == State::ScrollRight)
+        } else if (state == State::ScrollLeft || state == State::ScrollRight) {
             ASSERT_EQ(mine.size(), upper.size()) << where.toStdString();
-        else if (optimisedHost.position == QPoint(0, 0))
+        } else if (optimisedHost.position == QPoint(0, 0)) {
             ASSERT_EQ(mine.size(), Client) << where.toStdString();
+        }
         if (state == State::ScrollUp || state == State::ScrollDown) {
             ASSERT_EQ(mine.copy(left), theirs.copy(left)) << where.toStdString();
         } else if (state == State::ScrollLeft || state == State::ScrollRight) {
@@ -729,6 +731,49 @@ TEST_F(PresenterTest, AFadeLeavesNothingOfTheCaptionBefore) {
     while (fresh.effectRunning())
         fresh.AnimateTimerTimer();
     EXPECT_EQ(presenter.displayImage().copy(0, 0, 200, 100), fresh.displayImage().copy(0, 0, 200, 100));
+}
+
+} // namespace
+
+namespace {
+
+// A caption handed over as a record shows, step by step, what the document written from it shows.
+TEST(PresenterRecordTest, ARecordShowsAsTheDocumentWrittenFromIt) {
+    FakePresentationHost recordHost;
+    FakePresentationHost documentHost;
+    Presenter fromRecords(recordHost);
+    Presenter fromDocuments(documentHost);
+    fromRecords.resizeDisplay(Client);
+    fromDocuments.resizeDisplay(Client);
+    std::vector<TCaptions> captions;
+    for (const char* text : {"first line", "second\r\nand third", "{CLEAR}", "<i>formatted</i>", "{BLANK}"}) {
+        TCaptions caption;
+        caption.Caption.fill({QString::fromUtf8(text), QString()});
+        caption.Size = FontSizeInPoints(12);
+        caption.Effect = TEffect::read(u"Caption"_s, u"Fade"_s, u"50%"_s);
+        caption.Justification = JustificationWord::read(u"Left"_s);
+        caption.Colour = ColourWord::read(u"$00FFFF"_s);
+        caption.BackColour = ColourWord::read(u"Blue"_s);
+        captions.push_back(caption);
+    }
+    captions[3].Effect = TEffect::read(u"Fade"_s, QString(), u"Fast"_s);
+    for (const TCaptions& caption : captions) {
+        fromRecords.enqueue(caption);
+        fromRecords.ShowSurtitle();
+        fromDocuments.enqueue(CaptiontoXML(caption).text);
+        fromDocuments.ShowSurtitle();
+    }
+    int steps = 0;
+    while (fromDocuments.effectRunning() || fromDocuments.queuedDocuments() > 0) {
+        fromRecords.AnimateTimerTimer();
+        fromDocuments.AnimateTimerTimer();
+        ++steps;
+        ASSERT_EQ(recordHost.position, documentHost.position) << "step " << steps;
+        ASSERT_EQ(fromRecords.displayImage(), fromDocuments.displayImage()) << "step " << steps;
+    }
+    EXPECT_FALSE(fromRecords.effectRunning());
+    EXPECT_EQ(fromRecords.records(), fromDocuments.records());
+    EXPECT_GT(steps, 20);
 }
 
 } // namespace

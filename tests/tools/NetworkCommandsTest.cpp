@@ -121,19 +121,19 @@ TEST(SendCommandTest, ARefusedConnectionFails) {
 TEST(StagetextCommandTest, SendsEachMessageAsARead) {
     ControlListener control;
     ASSERT_TRUE(control.listen(0, QHostAddress::LocalHost));
-    QStringList received;
-    QObject::connect(&control, &ControlListener::documentReceived,
-                     [&](const QString& document) { received.append(document); });
+    std::vector<TCaptions> received;
+    QObject::connect(&control, &ControlListener::captionReceived,
+                     [&](const TCaptions& caption) { received.push_back(caption); });
     const ToolRun result =
         runTool({u"stagetext"_s, u"--port"_s, QString::number(control.port()), u"one\\r"_s, u"two\\r"_s});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     // The last message may still wait in this end's socket when the tool has ended.
     const QDeadlineTimer deadline(5000);
-    while (received.size() < 2 && !deadline.hasExpired())
+    while (received.size() < 2u && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_EQ(received.size(), 2);
-    EXPECT_TRUE(received[0].contains(u"Stream0=\"one\""_s));
-    EXPECT_TRUE(received[1].contains(u"Stream0=\"two\""_s));
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].Caption[0].Text, u"one"_s);
+    EXPECT_EQ(received[1].Caption[0].Text, u"two"_s);
 }
 
 TEST(StatusCommandTest, PrintsTheReplyOrItsJson) {

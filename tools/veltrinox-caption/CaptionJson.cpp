@@ -104,7 +104,7 @@ void writeRecord(JsonWriter& json, const TCaptions& caption) {
     json.key("FontName");
     json.value(caption.FontName);
     json.key("Size");
-    json.value(caption.Size);
+    json.value(caption.Size.text());
     json.key("Caption");
     json.beginArray();
     for (const TCaption& column : caption.Caption) {
@@ -119,26 +119,26 @@ void writeRecord(JsonWriter& json, const TCaptions& caption) {
     json.key("Effect");
     json.beginObject();
     json.key("InEffect");
-    json.value(caption.Effect.InEffect);
+    json.value(caption.Effect.InEffect.text());
     json.key("OutEffect");
-    json.value(caption.Effect.OutEffect);
+    json.value(caption.Effect.OutEffect.text());
     json.key("Speed");
-    json.value(caption.Effect.Speed);
+    json.value(caption.Effect.Speed.text());
     json.endObject();
-    const std::pair<const char*, const QString*> texts[] = {
-        {"Act", &caption.Act},
-        {"Cue", &caption.Cue},
-        {"Scene", &caption.Scene},
-        {"Colour", &caption.Colour},
-        {"BackColour", &caption.BackColour},
-        {"Comment", &caption.Comment},
-        {"Justification", &caption.Justification},
-        {"VertJust", &caption.VertJust},
-        {"Brightness", &caption.Brightness},
+    const std::pair<const char*, QString> texts[] = {
+        {"Act", caption.Act},
+        {"Cue", caption.Cue},
+        {"Scene", caption.Scene},
+        {"Colour", caption.Colour.text()},
+        {"BackColour", caption.BackColour.text()},
+        {"Comment", caption.Comment},
+        {"Justification", caption.Justification.text()},
+        {"VertJust", caption.VertJust.text()},
+        {"Brightness", caption.Brightness.text()},
     };
     for (const auto& [name, text] : texts) {
         json.key(name);
-        json.value(*text);
+        json.value(text);
     }
     json.key("LanguageIndex");
     json.value(caption.LanguageIndex);
@@ -156,7 +156,7 @@ QByteArray InspectionJson(const std::optional<QString>& languageName, const Capt
         json.key("language");
         json.value(*languageName);
         json.key("overallBrightness");
-        json.value(state.overallBrightness);
+        json.value(state.overallBrightness.text());
         json.key("current");
         writeRecord(json, state.current);
         json.key("previous");

@@ -16,12 +16,24 @@ bool CaptionParsingThread::parsesAhead(const QString& document) const {
     return m_parsing > 0 || document.size() >= ParseAheadUnits;
 }
 
+bool CaptionParsingThread::parsesAhead(const TCaptions& caption) const {
+    return m_parsing > 0 || CaptionRecordCharacters(caption) >= ParseAheadUnits;
+}
+
 void CaptionParsingThread::parse(QString document) {
+    parseOnThread(std::move(document));
+}
+
+void CaptionParsingThread::parse(TCaptions caption) {
+    parseOnThread(std::move(caption));
+}
+
+template <typename Source> void CaptionParsingThread::parseOnThread(Source source) {
     ++m_parsing;
     QMetaObject::invokeMethod(
         m_parser,
-        [this, generation = m_generation, text = std::move(document)] {
-            ParsedAhead parsed = ParseAhead(text);
+        [this, generation = m_generation, source = std::move(source)] {
+            ParsedAhead parsed = ParseAhead(source);
             // Queued to this object's thread; dropped unread if this object has gone meanwhile.
             QMetaObject::invokeMethod(
                 this,

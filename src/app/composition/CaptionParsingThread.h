@@ -24,6 +24,9 @@ public:
     // Whether a document given now must be parsed here to keep its place behind the ones before it.
     bool parsesAhead(const QString& document) const;
     void parse(QString document);
+    // The same for a caption handed over as a record (with a picture's long text, say).
+    bool parsesAhead(const TCaptions& caption) const;
+    void parse(TCaptions caption);
     // Drops the documents given and not yet handed back.
     void clear();
 
@@ -31,6 +34,7 @@ Q_SIGNALS:
     void parsed(ParsedAhead document);
 
 private:
+    template <typename Source> void parseOnThread(Source source);
     void handBack(quint64 generation, ParsedAhead document);
 
     QThread m_thread;

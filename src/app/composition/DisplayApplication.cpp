@@ -189,15 +189,16 @@ void DisplayApplication::showSetupDialog() {
 }
 
 void DisplayApplication::connectListeners() {
-    // Documents keep the order they arrived in, from either port, parsed ahead or not.
-    const auto receive = [this](const QString& document) {
+    // Documents keep the order they arrived in, from either port, parsed ahead or not; the control
+    // port's captions come as records.
+    const auto receive = [this](const auto& document) {
         if (m_parsing.parsesAhead(document))
             m_parsing.parse(document);
         else
             present(document);
     };
     connect(&m_feed, &FeedListener::documentReceived, this, receive);
-    connect(&m_control, &ControlListener::documentReceived, this, receive);
+    connect(&m_control, &ControlListener::captionReceived, this, receive);
     connect(&m_parsing, &CaptionParsingThread::parsed, this, &DisplayApplication::present);
     connect(&m_feed, &FeedListener::connectionsChanged, this, [this] {
         m_parsing.clear();

@@ -1,5 +1,7 @@
 #include "ShownCaptionFile.h"
 
+#include "captions/CaptionAttributes.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,10 +29,9 @@ constexpr QLatin1StringView ShownColumnKey("shownColumn");
 constexpr QLatin1StringView TextBytesKey("shownTextBytes");
 constexpr char EndOfRecord = '\n'; // never in compact JSON, where line breaks in texts are escaped
 
-// The record's text fields and their names in the file, one table for writing and reading.
-using TextField = QString TCaptions::*;
-using EffectField = QString TEffect::*;
-const std::array<std::pair<QLatin1StringView, TextField>, 11> TextFields{{
+// The record's fields and their names in the file, one table for writing and reading; each is
+// written as text.
+const std::array<std::pair<QLatin1StringView, CaptionAttributes::Field>, 14> TextFields{{
     {"fontName"_L1, &TCaptions::FontName},
     {"size"_L1, &TCaptions::Size},
     {"act"_L1, &TCaptions::Act},
@@ -42,8 +43,6 @@ const std::array<std::pair<QLatin1StringView, TextField>, 11> TextFields{{
     {"justification"_L1, &TCaptions::Justification},
     {"vertJust"_L1, &TCaptions::VertJust},
     {"brightness"_L1, &TCaptions::Brightness},
-}};
-const std::array<std::pair<QLatin1StringView, EffectField>, 3> EffectFields{{
     {"inEffect"_L1, &TEffect::InEffect},
     {"outEffect"_L1, &TEffect::OutEffect},
     {"speed"_L1, &TEffect::Speed},
@@ -87,12 +86,10 @@ std::optional<qint64> readCount(const QJsonValue& value, qint64 limit) {
 std::optional<TCaptions> readCaption(const QJsonObject& object) {
     TCaptions caption;
     for (const auto& [key, field] : TextFields) {
-        if (!readText(object, key, caption.*field))
+        QString text;
+        if (!readText(object, key, text))
             return std::nullopt;
-    }
-    for (const auto& [key, field] : EffectFields) {
-        if (!readText(object, key, caption.Effect.*field))
-            return std::nullopt;
+        CaptionAttributes::setField(caption, field, CaptionAttributes::readField(field, text));
     }
     const std::optional<qint64> column = readCount(object.value(ShownColumnKey), CaptionColumnCount - 1);
     if (!column)
@@ -109,9 +106,7 @@ QByteArray Encode(const ShownCaption& shown) {
     const TCaptions& caption = shown.caption;
     QJsonObject record;
     for (const auto& [key, field] : TextFields)
-        record.insert(key, caption.*field);
-    for (const auto& [key, field] : EffectFields)
-        record.insert(key, caption.Effect.*field);
+        record.insert(key, CaptionAttributes::fieldText(caption, field));
     const int shownColumn = std::clamp(caption.LanguageIndex, 0, CaptionColumnCount - 1);
     record.insert(ShownColumnKey, shownColumn);
     QJsonArray columns;
@@ -121,7 +116,10 @@ QByteArray Encode(const ShownCaption& shown) {
     const QByteArray text = caption.Caption[std::size_t(shownColumn)].Text.toUtf8();
     record.insert(TextBytesKey, qint64(text.size()));
     const QJsonObject file{
-        {KindKey, Kind}, {VersionKey, Version}, {OverallBrightnessKey, shown.overallBrightness}, {CaptionKey, record}};
+        {KindKey, Kind},
+        {VersionKey, Version},
+        {OverallBrightnessKey, shown.overallBrightness.text()},
+        {CaptionKey, record}};
     return QJsonDocument(file).toJson(QJsonDocument::Compact) + EndOfRecord + text;
 }
 
@@ -137,8 +135,10 @@ std::optional<ShownCaption> Decode(const QByteArray& bytes) {
     if (file.value(KindKey) != Kind || file.value(VersionKey) != Version || !file.value(CaptionKey).isObject())
         return std::nullopt;
     ShownCaption shown;
-    if (!readText(file, OverallBrightnessKey, shown.overallBrightness))
+    QString overallBrightness;
+    if (!readText(file, OverallBrightnessKey, overallBrightness))
         return std::nullopt;
+    shown.overallBrightness = OverallBrightnessWord::read(overallBrightness);
     const QJsonObject record = file.value(CaptionKey).toObject();
     std::optional<TCaptions> caption = readCaption(record);
     // A file cut short, or with more after the text, is damaged.
