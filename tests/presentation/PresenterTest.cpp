@@ -686,12 +686,13 @@ TEST_P(PresenterRedrawTest, OptimisedStepsShowWhatWholeRedrawsShow) {
         const QRect left(0, 0, theirs.width() / 2, theirs.height());
         const QRect upper(0, 0, theirs.width(), theirs.height() / 2);
         ASSERT_EQ(optimised.displaySize(), theirs.size());
-        if (state == State::ScrollUp || state == State::ScrollDown)
+        if (state == State::ScrollUp || state == State::ScrollDown) {
             ASSERT_EQ(mine.size(), left.size()) << where.toStdString();
-        else if (state == State::ScrollLeft || state == State::ScrollRight)
+        } else if (state == State::ScrollLeft || state == State::ScrollRight) {
             ASSERT_EQ(mine.size(), upper.size()) << where.toStdString();
-        else if (optimisedHost.position == QPoint(0, 0))
+        } else if (optimisedHost.position == QPoint(0, 0)) {
             ASSERT_EQ(mine.size(), Client) << where.toStdString();
+        }
         if (state == State::ScrollUp || state == State::ScrollDown) {
             ASSERT_EQ(mine.copy(left), theirs.copy(left)) << where.toStdString();
         } else if (state == State::ScrollLeft || state == State::ScrollRight) {
