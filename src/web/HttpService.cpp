@@ -1,7 +1,6 @@
 #include "HttpService.h"
 
 #include <QAbstractHttpServer>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -10,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
+#include <map>
 #include <unistd.h>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 #include <QHttpHeaders>
@@ -40,6 +40,45 @@ HttpRequest::Method methodOf(QHttpServerRequest::Method method) {
 QString peerOf(const QAbstractSocket& socket) {
     return u"%1:%2"_s.arg(socket.peerAddress().toString()).arg(socket.peerPort());
 }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// The status line and headers of an answer, as Qt 6.4's responder writes them.
+QByteArray answerHead(const HttpReply& reply, bool closeAfter) {
+    static const std::map<int, QByteArray> reasons = {
+        {200, "OK"},
+        {204, "No Content"},
+        {301, "Moved Permanently"},
+        {302, "Found"},
+        {304, "Not Modified"},
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {405, "Method Not Allowed"},
+        {408, "Request Timeout"},
+        {413, "Request Entity Too Large"},
+        {429, "Too Many Requests"},
+        {500, "Internal Server Error"},
+        {501, "Not Implemented"},
+        {503, "Service Unavailable"},
+    };
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status);
+    if (const auto reason = reasons.find(reply.status); reason != reasons.end())
+        head += ' ' + reason->second;
+    head += "\r\n";
+    const auto header = [&head](const QByteArray& name, const QByteArray& value) {
+        head += name + ": " + value + "\r\n";
+    };
+    if (!reply.contentType.isEmpty())
+        header("Content-Type", reply.contentType);
+    for (const auto& [name, value] : reply.headers)
+        header(name, value);
+    header("Content-Length", QByteArray::number(reply.body.size()));
+    if (closeAfter)
+        header("Connection", "close");
+    return head + "\r\n";
+}
+#endif
 
 } // namespace
 
@@ -85,30 +124,15 @@ void HttpAnswer::send(const HttpReply& reply) const {
         connection.socket->state() != QAbstractSocket::ConnectedState)
         return;
     connection.sent = true;
-    QHttpServerResponder& responder = *connection.responder;
-    const auto status = QHttpServerResponder::StatusCode(reply.status);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // Qt 6.8 writes the status line, the headers and the body in one call, and adds Content-Length
-    // after the headers given: the size of the body, or of a device that holds it. The answer to HEAD
-    // is such a device already read to its end, so it gives the length GET would and no body.
-    QHttpHeaders headers;
-    if (!reply.contentType.isEmpty())
-        headers.append(QHttpHeaders::WellKnownHeader::ContentType, reply.contentType);
-    for (const auto& [name, value] : reply.headers)
-        headers.append(name, value);
-    if (connection.closeAfter)
-        headers.append(QHttpHeaders::WellKnownHeader::Connection, "close");
-    if (connection.headOnly) {
-        auto* body = new QBuffer;
-        body->setData(reply.body);
-        body->open(QIODevice::ReadOnly);
-        body->seek(body->size());
-        responder.write(body, headers, status);
-    } else {
-        responder.write(reply.body, headers, status);
-    }
+    // Qt 6.8 writes header names in lower case, and Content-Length after the other headers with the
+    // size of the body it sends (none, for HEAD); the answer goes to the connection as Qt 6.4 writes
+    // it, so that both send the same bytes. The responder, held until finish, marks the request open.
+    connection.socket->write(answerHead(reply, connection.closeAfter) +
+                             (connection.headOnly ? QByteArray() : reply.body));
 #else
-    responder.writeStatusLine(status);
+    QHttpServerResponder& responder = *connection.responder;
+    responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
     if (!reply.contentType.isEmpty())
         responder.writeHeader("Content-Type", reply.contentType);
     for (const auto& [name, value] : reply.headers)
