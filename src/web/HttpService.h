@@ -12,6 +12,7 @@
 #include <QUrlQuery>
 #include <memory>
 
+class QHttpServerResponder;
 class QWebSocket;
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
@@ -93,12 +94,17 @@ Q_SIGNALS:
     void peerRefused(const QHostAddress& peer);
 
 private:
+    friend class HttpAnswer;
     class Server;
     class Listener;
     struct Tracked;
     void track(class QTcpSocket* socket);
+    QTcpSocket* trackedSocket(const QHostAddress& peer, quint16 port) const;
     void received(QTcpSocket* socket);
     void requestStarted(QTcpSocket* socket);
+    HttpAnswer answerFor(QHttpServerResponder responder, QTcpSocket* socket, const HttpRequest& request);
+    void finish(std::unique_ptr<QHttpServerResponder> responder);
+    void releaseFinished();
     void closeIdle();
     void adoptWebSocket();
     void refuse(Refusal refusal, QTcpSocket* socket);
@@ -109,6 +115,8 @@ private:
     std::unique_ptr<Server> m_server;
     Listener* m_listener = nullptr;
     std::vector<std::unique_ptr<Tracked>> m_tracked;
+    // Responders of answers sent or dropped, let go on the next turn of the event loop (see finish).
+    std::vector<std::unique_ptr<QHttpServerResponder>> m_finished;
     class QTimer* m_idleSweep;
 };
 
