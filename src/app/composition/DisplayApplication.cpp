@@ -354,7 +354,9 @@ bool DisplayApplication::eventFilter(QObject* watched, QEvent* event) {
             logEvent(LogCategory::Stop,
                      (m_closeReason.isEmpty() ? u"the window was closed"_s : m_closeReason) + u": the display ends"_s);
         m_window->stopAnimation();
-        QTimer::singleShot(0, qApp, [this] { QApplication::exit(m_failed ? FatalExitStatus : 0); });
+        // The exit comes after this display may be gone: it carries its status, not the display.
+        const int status = m_failed ? FatalExitStatus : 0;
+        QTimer::singleShot(0, qApp, [status] { QApplication::exit(status); });
         return false;
     }
     m_closeReason.clear();
