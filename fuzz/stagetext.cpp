@@ -1,7 +1,7 @@
 // Control-port messages of any bytes, one after another on one display: classified, and the
 // Stagetext captions among them converted and written as caption documents that the display then
-// reads back; the record handed over as it is must read as its document does. A message may name a file to embed; scripts/fuzz runs this target in an empty scratch
-// directory so that relative names find nothing.
+// reads back; the record handed over as it is must read as its document does. A message may name a file to embed;
+// scripts/fuzz runs this target in an empty scratch directory so that relative names find nothing.
 #include "FuzzSupport.h"
 #include "captions/CaptionDocumentReader.h"
 #include "captions/CaptionDocumentWriter.h"

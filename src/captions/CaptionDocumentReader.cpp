@@ -32,8 +32,9 @@ const TCaptions& captionDefaults() {
         TCaptions caption;
         for (const CaptionAttributes::Attribute& attribute : CaptionAttributes::Table) {
             if (attribute.missing == CaptionAttributes::Missing::Word)
-                CaptionAttributes::setField(caption, attribute.field,
-                                            CaptionAttributes::readField(attribute.field, attribute.defaultWord.toString()));
+                CaptionAttributes::setField(
+                    caption, attribute.field,
+                    CaptionAttributes::readField(attribute.field, attribute.defaultWord.toString()));
         }
         return caption;
     }();
@@ -122,8 +123,9 @@ void parseAttributes(pugi::xml_node element, CaptionAttributes::Element where, S
         for (const CaptionAttributes::Attribute& row : CaptionAttributes::Table) {
             if (row.element == where && named(attribute, row.name)) {
                 const QString text = attributeText(attribute);
-                settings.push_back({Setting::Kind::Field, tableRow(row),
-                                    CaptionAttributes::readField(row.field, row.eightBit ? AnsiCodePage::roundTrip(text) : text)});
+                settings.push_back(
+                    {Setting::Kind::Field, tableRow(row),
+                     CaptionAttributes::readField(row.field, row.eightBit ? AnsiCodePage::roundTrip(text) : text)});
                 break;
             }
         }
@@ -167,7 +169,8 @@ void readCaptionElement(const Settings& settings, CaptionDocumentState& state, Q
     for (const Setting& setting : settings) {
         switch (setting.kind) {
         case Setting::Kind::Field:
-            CaptionAttributes::setField(caption, CaptionAttributes::Table[std::size_t(setting.index)].field, setting.value);
+            CaptionAttributes::setField(caption, CaptionAttributes::Table[std::size_t(setting.index)].field,
+                                        setting.value);
             break;
         case Setting::Kind::ColumnText:
             caption.Caption[std::size_t(setting.index)].Text = std::get<QString>(setting.value);
@@ -241,8 +244,8 @@ namespace {
 
 // The settings of the columns as the written document's Captions element gives them.
 bool parseRecordColumns(const TCaptions& caption, Settings& settings) {
-    static const QString columnLanguage = AnsiCodePage::roundTrip(
-        StoredStringToMemoString(MemoStringToStoredString(Format::WrittenColumnLanguage)));
+    static const QString columnLanguage =
+        AnsiCodePage::roundTrip(StoredStringToMemoString(MemoStringToStoredString(Format::WrittenColumnLanguage)));
     const StoredColumns stored = StoreColumns(caption, FileFilter::Off);
     QString memo;
     for (int column = 0; column < CaptionColumnCount; ++column) {

@@ -220,8 +220,8 @@ int FadeSpeed(const CaptionSpeed& speed) {
     return DefaultSpeed;
 }
 
-QString WordReading<std::optional<HorizontalJustification>>::word(
-    std::optional<HorizontalJustification> justification) {
+QString
+WordReading<std::optional<HorizontalJustification>>::word(std::optional<HorizontalJustification> justification) {
     if (justification == HorizontalJustification::Centre)
         return u"Centre"_s;
     return justification ? HorizontalJustificationToString(*justification) : QString();

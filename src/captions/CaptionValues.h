@@ -101,9 +101,7 @@ template <> struct WordReading<CaptionColour> {
 
 template <> struct WordReading<std::optional<EntryEffect>> {
     static std::optional<EntryEffect> read(QStringView text) { return EntryEffectFromString(text); }
-    static QString word(std::optional<EntryEffect> effect) {
-        return effect ? EntryEffectToString(*effect) : QString();
-    }
+    static QString word(std::optional<EntryEffect> effect) { return effect ? EntryEffectToString(*effect) : QString(); }
 };
 
 // --- Speed: a speed word, a percentage, or the default speed for any other text.
@@ -142,9 +140,7 @@ template <> struct WordReading<std::optional<HorizontalJustification>> {
 };
 
 template <> struct WordReading<std::optional<VerticalJustification>> {
-    static std::optional<VerticalJustification> read(QStringView text) {
-        return VerticalJustificationFromString(text);
-    }
+    static std::optional<VerticalJustification> read(QStringView text) { return VerticalJustificationFromString(text); }
     static QString word(std::optional<VerticalJustification> justification) {
         return justification ? VerticalJustificationToString(*justification) : QString();
     }

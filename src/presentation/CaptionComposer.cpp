@@ -73,8 +73,7 @@ CaptionComposer::LineMetrics CaptionComposer::lineMetrics(const CanvasFont& font
 }
 
 CaptionComposer::Result CaptionComposer::ShowSurtitlesOnCanvas(const TCaptions& surtitle, QRect dst,
-                                                               const TextStyle& style,
-                                                               int alpha, int brightness,
+                                                               const TextStyle& style, int alpha, int brightness,
                                                                const CompositionSettings& settings) {
     const TextStyle plain{CaptionDisplayFont(surtitle, style.font, settings), style.background};
     // Formatted text starts in the same face, size and colour, at the default quality.
@@ -179,8 +178,7 @@ const QString& CaptionComposer::preparedHtml(const QString& text, int scale,
         for (const QStringView tag : {u"<HTML>", u"<html>", u"</HTML>", u"</html>"})
             html.remove(tag.toString());
         html = u"<HTML><P align=\""_s + HorizontalJustificationToString(*justification).toLower() + u"\">"_s +
-               TrimmedText(html, *justification) +
-               u"</P></HTML>"_s;
+               TrimmedText(html, *justification) + u"</P></HTML>"_s;
     }
     m_preparedHtml = PreparedHtml{text, scale, justification, std::move(html)};
     return m_preparedHtml->html;

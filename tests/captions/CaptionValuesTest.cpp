@@ -22,10 +22,10 @@ template <typename Word> void expectWrittenBack(std::initializer_list<const char
 }
 
 TEST(CaptionWordTest, EveryWordIsWrittenBackAsItWasGiven) {
-    expectWrittenBack<FontSizeWord>({u"Large", u"large", u"Medium large", u"50%", u"50 %", u"%50", u"12", u"12pt",
-                                     u"+12", u"0", u"", u"Huge"});
-    expectWrittenBack<ColourWord>({u"Yellow", u"YELLOW", u"$00FFFF", u"$1200FFFF", u"clYellow", u"65535", u"Purple",
-                                   u"$GGGGGG", u"", u"0"});
+    expectWrittenBack<FontSizeWord>(
+        {u"Large", u"large", u"Medium large", u"50%", u"50 %", u"%50", u"12", u"12pt", u"+12", u"0", u"", u"Huge"});
+    expectWrittenBack<ColourWord>(
+        {u"Yellow", u"YELLOW", u"$00FFFF", u"$1200FFFF", u"clYellow", u"65535", u"Purple", u"$GGGGGG", u"", u"0"});
     expectWrittenBack<EffectWord>({u"Fade", u"Caption", u"IGNORE", u"fade", u"Dissolve", u""});
     expectWrittenBack<SpeedWord>({u"Slow", u"Instant", u"96%", u"0%", u"Instant%", u"Quick", u""});
     expectWrittenBack<JustificationWord>({u"Left", u"Centre", u"Center", u"centre", u""});

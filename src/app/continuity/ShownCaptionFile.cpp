@@ -115,11 +115,10 @@ QByteArray Encode(const ShownCaption& shown) {
     record.insert(ColumnsKey, columns);
     const QByteArray text = caption.Caption[std::size_t(shownColumn)].Text.toUtf8();
     record.insert(TextBytesKey, qint64(text.size()));
-    const QJsonObject file{
-        {KindKey, Kind},
-        {VersionKey, Version},
-        {OverallBrightnessKey, shown.overallBrightness.text()},
-        {CaptionKey, record}};
+    const QJsonObject file{{KindKey, Kind},
+                           {VersionKey, Version},
+                           {OverallBrightnessKey, shown.overallBrightness.text()},
+                           {CaptionKey, record}};
     return QJsonDocument(file).toJson(QJsonDocument::Compact) + EndOfRecord + text;
 }
 
